@@ -1,0 +1,35 @@
+# What every Windows target of the build shares: Windows 7 as the floor, a static C++
+# runtime (the exe needs only system DLLs), reproducible images, tests run under Wine.
+add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601 NTDDI_VERSION=0x06010000)
+add_link_options(-static -static-libgcc -static-libstdc++ -s
+  -Wl,--no-insert-timestamp
+  -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1
+  -Wl,--major-os-version,6 -Wl,--minor-os-version,1)
+
+set(QUORVEL_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
+  @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+
+# GoogleTest built by this tree for MinGW.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# libjpeg and liblzma cross-built by scripts/setup.sh from Debian's source packages.
+set(QUORVEL_MINGW_CACHE ${CMAKE_SOURCE_DIR}/build/cache/mingw)
+foreach(lib jpeg lzma)
+  if(NOT EXISTS ${QUORVEL_MINGW_CACHE}/lib/lib${lib}.a)
+    message(FATAL_ERROR "lib${lib}.a for MinGW is missing: run scripts/setup.sh")
+  endif()
+endforeach()
+add_library(quorvel_jpeg STATIC IMPORTED)
+set_target_properties(quorvel_jpeg PROPERTIES IMPORTED_LOCATION ${QUORVEL_MINGW_CACHE}/lib/libjpeg.a
+  INTERFACE_INCLUDE_DIRECTORIES ${QUORVEL_MINGW_CACHE}/include)
+add_library(quorvel_lzma STATIC IMPORTED)
+set_target_properties(quorvel_lzma PROPERTIES IMPORTED_LOCATION ${QUORVEL_MINGW_CACHE}/lib/liblzma.a
+  INTERFACE_INCLUDE_DIRECTORIES ${QUORVEL_MINGW_CACHE}/include
+  INTERFACE_COMPILE_DEFINITIONS LZMA_API_STATIC)
+
+include(GoogleTest)

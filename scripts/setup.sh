@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on Debian 12 and cross-builds the two
+# C libraries that Debian ships only for Linux. Run as root; a no-op when all is present.
+set -euo pipefail
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+cache="$top/build/cache"
+
+packages=(
+  cmake make g++ googletest libgtest-dev libbenchmark-dev libjpeg-dev liblzma-dev
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
+  wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
+  locales fonts-wqy-microhei dpkg-dev attr
+)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+missing=()
+for p in "${packages[@]}"; do installed "$p" || missing+=("$p"); done
+
+src_list=/etc/apt/sources.list.d/quorvel-src.sources
+updated=no
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  as_root dpkg --add-architecture i386
+fi
+if [ ! -f "$src_list" ]; then
+  # Source packages of the same archive, for the two libraries cross-built below.
+  as_root tee "$src_list" >/dev/null <<'SRC'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+  as_root apt-get update -q
+  updated=yes
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  [ "$updated" = yes ] || as_root apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  as_root sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen
+fi
+
+# libjpeg-turbo and liblzma for MinGW, from Debian's own source packages.
+prefix="$cache/mingw"
+toolchain="$top/cmake/mingw-i686.cmake"
+cross_build() { # name source-package lib-file cmake-args...
+  local name=$1 pkg=$2 lib=$3; shift 3
+  [ -f "$prefix/lib/$lib" ] && return 0
+  local work="$cache/src/$name"
+  rm -rf "$work" && mkdir -p "$work"
+  (cd "$work" && apt-get source -q --download-only "$pkg" >/dev/null 2>&1 || apt-get source -q "$pkg" >/dev/null)
+  (cd "$work" && [ -n "$(find . -maxdepth 1 -mindepth 1 -type d)" ] || dpkg-source -x ./*.dsc >/dev/null)
+  local tree
+  tree=$(find "$work" -maxdepth 1 -mindepth 1 -type d | head -n 1)
+  cmake -S "$tree" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
+  cmake --build "$work/build" -j"$(nproc)" >/dev/null
+  cmake --install "$work/build" >/dev/null
+}
+cross_build libjpeg libjpeg-turbo libjpeg.a \
+  -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+cross_build liblzma xz-utils liblzma.a -DBUILD_SHARED_LIBS=OFF -DENABLE_NLS=OFF

@@ -1,0 +1,37 @@
+// The program's one allocator. Every request is met or the program ends through the
+// fatal-error box, so no caller ever sees an empty allocation.
+#include <windows.h>
+
+#include <cstddef>
+#include <new>
+
+#include "shell/fatal_error_text.h"
+#include "shell/win32/program_win32.h"
+
+namespace quorvel {
+
+void* Allocate(std::size_t bytes) {
+  // A zero-byte request still gets a block of its own, as operator new requires.
+  void* block = HeapAlloc(GetProcessHeap(), 0, bytes != 0 ? bytes : 1);
+  if (block == nullptr) ReportFatalError(AllocationFailedMessage(bytes).view(), 0);
+  return block;
+}
+
+void Release(void* block) {
+  if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
+}
+
+}  // namespace quorvel
+
+void* operator new(std::size_t bytes) { return quorvel::Allocate(bytes); }
+void* operator new[](std::size_t bytes) { return quorvel::Allocate(bytes); }
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  return quorvel::Allocate(bytes);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+  return quorvel::Allocate(bytes);
+}
+void operator delete(void* block) noexcept { quorvel::Release(block); }
+void operator delete[](void* block) noexcept { quorvel::Release(block); }
+void operator delete(void* block, std::size_t) noexcept { quorvel::Release(block); }
+void operator delete[](void* block, std::size_t) noexcept { quorvel::Release(block); }

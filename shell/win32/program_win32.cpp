@@ -1,0 +1,107 @@
+// Start-up, message loop and shutdown of the program's only thread.
+#include "shell/win32/program_win32.h"
+
+#include <windows.h>
+#include <ole2.h>
+
+#include "shell/fatal_error_text.h"
+#include "shell/path_split.h"
+#include "skin/win32/outside_functions_win32.h"
+#include "ui/win32/main_window_win32.h"
+#include "ui/window_description.h"
+
+namespace quorvel {
+
+namespace {
+
+struct ShellState {
+  Text run_directory;
+  Text executable_name;
+  bool com_started = false;
+  bool loop_entered = false;
+};
+
+ShellState& State() {
+  static ShellState state;
+  return state;
+}
+
+// The lead-byte rule of the code page the system uses for ANSI texts.
+bool IsSystemLeadByte(unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+}  // namespace
+
+void PrepareProcess() {
+  ShellState& state = State();
+  OleInitialize(nullptr);  // failure is not fatal: only the browser opener needs COM
+  state.com_started = true;
+
+  char path[kModulePathBufferSize] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  const std::string_view full(path, length < sizeof path ? length : sizeof path - 1);
+  ExecutablePath split = SplitExecutablePath(CutToModulePathBuffer(full), IsSystemLeadByte);
+  state.run_directory = std::move(split.run_directory);
+  state.executable_name = std::move(split.executable_name);
+
+  // "C:" alone would mean the drive's current directory, so the root needs its separator.
+  const Text directory = state.run_directory.size() == 2 && state.run_directory[1] == ':'
+                             ? state.run_directory + "\\"
+                             : state.run_directory;
+  if (!directory.empty()) SetCurrentDirectoryA(directory.c_str());
+}
+
+Text GetRunDirectory() { return State().run_directory; }
+Text GetExecutableName() { return State().executable_name; }
+
+void LoadStartupWindow(std::uint32_t window_number) {
+  const MainWindowEvents events = ProgramMainWindowEvents();
+  if (window_number != kMainWindowNumber ||
+      !CreateMainWindow(kMainWindowDescription, events)) {
+    ReportFatalError(kStartupWindowFailedMessage, 0);
+  }
+  // The window is still hidden here, so the user first sees it as the handler left it.
+  if (events.created) events.created();
+  // The position and size events come next; the program binds no handler to either.
+  if (MainWindowExists() && kMainWindowDescription[0].visible) ShowMainWindow();
+}
+
+void RunMessageLoop() {
+  State().loop_entered = true;
+  if (!MainWindowExists()) return;
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (PreTranslateMainWindowMessage(message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+void OnProgramWindowDestroyed() {
+  if (!MainWindowExists() && State().loop_entered) PostQuitMessage(0);
+}
+
+void Shutdown() {
+  ReleaseOutsideLibraries();
+  ShellState& state = State();
+  if (state.com_started) {
+    OleUninitialize();
+    state.com_started = false;
+  }
+}
+
+void ReportFatalError(std::string_view message, std::int32_t code) {
+  const BoundedText text = FormatFatalErrorText(message, code);
+  MessageBoxA(nullptr, text.c_str(), kFatalErrorCaption, MB_OK | MB_ICONERROR);
+  Shutdown();
+  ExitProcess(static_cast<UINT>(-1));
+}
+
+std::int32_t RunProgram() {
+  PrepareProcess();
+  SendStartSignal();
+  LoadStartupWindow(kMainWindowNumber);
+  RunMessageLoop();
+  return 0;
+}
+
+}  // namespace quorvel

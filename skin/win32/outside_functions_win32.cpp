@@ -1,0 +1,7 @@
+#include "skin/win32/outside_functions_win32.h"
+
+namespace quorvel {
+
+void ReleaseOutsideLibraries() {}
+
+}  // namespace quorvel

@@ -1,0 +1,35 @@
+// The main window on Windows: building it hidden, showing it, its keyboard rules and the
+// number box's text.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+
+#include "shell/text.h"
+#include "ui/events.h"
+#include "ui/window_description.h"
+
+namespace quorvel {
+
+// The handlers the program binds to the window's events.
+MainWindowEvents ProgramMainWindowEvents();
+
+// Builds the window and its elements hidden; false when any of them cannot be created.
+bool CreateMainWindow(std::span<const ElementDescription> description,
+                      const MainWindowEvents& events);
+void ShowMainWindow();
+
+// Raised by the banner for each feedback request; the requester is answered 0.
+void RaiseBannerFeedback(std::int32_t first, std::int32_t second);
+bool MainWindowExists();
+HWND MainWindowHandle();
+
+// A fresh copy of the number box's text; empty when the box is empty.
+Text GetNumberBoxText();
+
+// The window's look at keys before the focused element handles them; true when the
+// message was consumed.
+bool PreTranslateMainWindowMessage(const MSG& message);
+
+}  // namespace quorvel
