@@ -33,18 +33,20 @@ Suites: bookworm bookworm-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
-  as_root apt-get update -q
+  as_root apt-get update -q >/dev/null
   updated=yes
 fi
 if [ ${#missing[@]} -gt 0 ]; then
-  [ "$updated" = yes ] || as_root apt-get update -q
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  echo "installing: ${missing[*]}"
+  [ "$updated" = yes ] || as_root apt-get update -q >/dev/null
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+    "${missing[@]}" >/dev/null
 fi
 
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
   as_root sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
-  as_root locale-gen
+  as_root locale-gen >/dev/null
 fi
 
 # libjpeg-turbo and liblzma for MinGW, from Debian's own source packages.
@@ -53,16 +55,17 @@ toolchain="$top/cmake/mingw-i686.cmake"
 cross_build() { # name source-package lib-file cmake-args...
   local name=$1 pkg=$2 lib=$3; shift 3
   [ -f "$prefix/lib/$lib" ] && return 0
-  local work="$cache/src/$name"
+  local work="$cache/src/$name" log="$cache/src/$name.log"
   rm -rf "$work" && mkdir -p "$work"
-  (cd "$work" && apt-get source -q --download-only "$pkg" >/dev/null 2>&1 || apt-get source -q "$pkg" >/dev/null)
-  (cd "$work" && [ -n "$(find . -maxdepth 1 -mindepth 1 -type d)" ] || dpkg-source -x ./*.dsc >/dev/null)
-  local tree
-  tree=$(find "$work" -maxdepth 1 -mindepth 1 -type d | head -n 1)
-  cmake -S "$tree" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
-  cmake --build "$work/build" -j"$(nproc)" >/dev/null
-  cmake --install "$work/build" >/dev/null
+  echo "cross-building $name for MinGW (log: $log)"
+  {
+    (cd "$work" && apt-get source -q "$pkg") &&
+    tree=$(find "$work" -maxdepth 1 -mindepth 1 -type d | head -n 1) &&
+    cmake -S "$tree" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" &&
+    cmake --build "$work/build" -j"$(nproc)" &&
+    cmake --install "$work/build"
+  } >"$log" 2>&1 || { tail -n 30 "$log"; echo "cross-building $name failed"; exit 1; }
 }
 cross_build libjpeg libjpeg-turbo libjpeg.a \
   -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF

@@ -20,6 +20,7 @@ struct MainWindowState {
   HWND window = nullptr;
   HWND elements[kMainWindowDescription.size()] = {};  // by description index; [0] unused
   HWND last_focus = nullptr;
+  HFONT font = nullptr;
   MainWindowEvents events;
   bool deliver_events = false;
   std::span<const ElementDescription> description;
@@ -55,10 +56,14 @@ void RestoreFocus() {
   if (target != nullptr) SetFocus(target);
 }
 
+void SaveFocus() {
+  const HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(g_main.window, focus)) g_main.last_focus = focus;
+}
+
 void OnActivate(WPARAM wparam) {
   if (LOWORD(wparam) == WA_INACTIVE) {
-    const HWND focus = GetFocus();
-    if (focus != nullptr && IsChild(g_main.window, focus)) g_main.last_focus = focus;
+    SaveFocus();
   } else if (!IsIconic(g_main.window)) {
     RestoreFocus();
   }
@@ -89,6 +94,15 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wparam, L
     case WM_COMMAND:
       OnCommand(wparam, lparam);
       return 0;
+    case WM_SYSCOMMAND:
+      // Minimising takes the focus away before the window is deactivated.
+      if ((wparam & 0xFFF0) == SC_MINIMIZE) SaveFocus();
+      break;
+    case WM_SETFONT:
+      g_main.font = reinterpret_cast<HFONT>(wparam);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(g_main.font);
     case WM_NCDESTROY:
       OnNcDestroy();
       break;
@@ -105,15 +119,25 @@ LRESULT CALLBACK NumberBoxProcedure(HWND box, UINT message, WPARAM wparam, LPARA
   return CallWindowProcA(g_edit_procedure, box, message, wparam, lparam);
 }
 
+HICON LoadProgramIcon(HINSTANCE instance, int size) {
+  return static_cast<HICON>(
+      LoadImageA(instance, QUORVEL_ICON_NAME, IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+// The big and the small icon, both scaled by the system from the one 64 x 64 image.
+void SetIcons(HWND window, HINSTANCE instance) {
+  SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadProgramIcon(instance, 32)));
+  SendMessageA(window, WM_SETICON, ICON_SMALL,
+               reinterpret_cast<LPARAM>(LoadProgramIcon(instance, 16)));
+}
+
 bool RegisterMainWindowClass(HINSTANCE instance) {
   WNDCLASSEXA window_class = {};
   window_class.cbSize = sizeof window_class;
   window_class.lpfnWndProc = MainWindowProcedure;
   window_class.hInstance = instance;
-  window_class.hIcon = static_cast<HICON>(
-      LoadImageA(instance, QUORVEL_ICON_NAME, IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
-  window_class.hIconSm = static_cast<HICON>(
-      LoadImageA(instance, QUORVEL_ICON_NAME, IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+  window_class.hIcon = LoadProgramIcon(instance, 32);
+  window_class.hIconSm = LoadProgramIcon(instance, 16);
   window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   window_class.lpszClassName = kMainWindowClassName;
@@ -229,6 +253,7 @@ bool CreateMainWindow(std::span<const ElementDescription> description,
     SetWindowPos(g_main.window, nullptr, place.x, place.y, frame.width, frame.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  SetIcons(g_main.window, instance);
   const HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   SendMessageA(g_main.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 

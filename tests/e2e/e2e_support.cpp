@@ -1,0 +1,243 @@
+#include "e2e_support.h"
+
+#include <string>
+
+namespace e2e {
+
+namespace {
+
+std::string ToWindowsPath(const std::string& unix_path) {
+  std::string path = "Z:" + unix_path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+struct FindData {
+  DWORD process_id;
+  const char* class_name;
+  bool visible_only;
+  HWND found;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM lparam) {
+  auto* data = reinterpret_cast<FindData*>(lparam);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != data->process_id) return TRUE;
+  if (data->visible_only && !IsWindowVisible(window)) return TRUE;
+  if (data->class_name != nullptr && ClassName(window) != data->class_name) return TRUE;
+  data->found = window;
+  return FALSE;
+}
+
+HWND FindTopLevel(DWORD pid, const char* class_name, bool visible_only) {
+  FindData data = {pid, class_name, visible_only, nullptr};
+  EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&data));
+  return data.found;
+}
+
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string full = path + "\\" + name;
+      SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(full);
+      } else {
+        DeleteFileA(full.c_str());
+      }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+  }
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryA(path.c_str());
+}
+
+void SendInputs(INPUT* inputs, UINT count) {
+  SendInput(count, inputs, sizeof(INPUT));
+  Sleep(30);
+}
+
+INPUT KeyInput(WORD key, bool up) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.wScan = static_cast<WORD>(MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+
+}  // namespace
+
+std::string ProgramPath() { return ToWindowsPath(QUORVEL_EXE); }
+
+std::string TestBuildPath(const char* file_name) {
+  return ToWindowsPath(std::string(QUORVEL_TEST_BUILDS) + "/" + file_name);
+}
+
+TempFolder::TempFolder(const std::string& label) {
+  char base[MAX_PATH] = {};
+  GetTempPathA(sizeof base, base);
+  static unsigned counter = 0;
+  path_ = std::string(base) + "quorvel-" + label + "-" + std::to_string(GetCurrentProcessId()) +
+          "-" + std::to_string(++counter);
+  RemoveTree(path_);
+  CreateDirectoryA(path_.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder() { RemoveTree(path_); }
+
+Program::Program(const std::string& exe, const TempFolder& folder, const std::string& name) {
+  const std::string target = folder.File(name);
+  CopyFileA(exe.c_str(), target.c_str(), FALSE);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string command = "\"" + target + "\"";
+  CreateProcessA(target.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                 folder.path().c_str(), &startup, &process_);
+}
+
+Program::~Program() {
+  if (process_.hProcess != nullptr) {
+    if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.hProcess, 99);
+      WaitForSingleObject(process_.hProcess, 5000);
+    }
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+  }
+}
+
+HWND Program::WaitForMainWindow(DWORD timeout_ms) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    found = FindTopLevel(process_.dwProcessId, "QuorvelMainWindow", true);
+    return found != nullptr || WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+  }, timeout_ms);
+  if (found != nullptr) WaitForInputIdle(process_.hProcess, 5000);
+  return found;
+}
+
+HWND Program::WaitForMessageBox(DWORD timeout_ms) {
+  HWND found = nullptr;
+  WaitUntil([&] {
+    found = FindTopLevel(process_.dwProcessId, "#32770", true);
+    return found != nullptr || WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0;
+  }, timeout_ms);
+  return found;
+}
+
+DWORD Program::WaitForExit(DWORD timeout_ms) {
+  if (process_.hProcess == nullptr) return STILL_ACTIVE;
+  WaitForSingleObject(process_.hProcess, timeout_ms);
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(process_.hProcess, &code);
+  return code;
+}
+
+bool Program::HasVisibleWindow() const {
+  return FindTopLevel(process_.dwProcessId, nullptr, true) != nullptr;
+}
+
+HWND Child(HWND window, UINT id) { return GetDlgItem(window, static_cast<int>(id)); }
+
+std::string WindowText(HWND window) {
+  // WM_GETTEXT reaches the control itself; GetWindowText of another process's window
+  // returns only the name given at creation.
+  char text[4096] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                      SMTO_NORMAL, 5000, &copied);
+  return text;
+}
+
+std::string ClassName(HWND window) {
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+RECT ScreenRect(HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+RECT RectInParentClient(HWND child) {
+  RECT rect = ScreenRect(child);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+HWND FocusOf(DWORD thread_id) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(thread_id, &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+void BringToFront(HWND window) {
+  SetForegroundWindow(window);
+  Settle(window);
+}
+
+void PressKey(WORD virtual_key, bool shift, bool alt, bool ctrl) {
+  INPUT inputs[8];
+  UINT count = 0;
+  if (ctrl) inputs[count++] = KeyInput(VK_CONTROL, false);
+  if (alt) inputs[count++] = KeyInput(VK_MENU, false);
+  if (shift) inputs[count++] = KeyInput(VK_SHIFT, false);
+  inputs[count++] = KeyInput(virtual_key, false);
+  inputs[count++] = KeyInput(virtual_key, true);
+  if (shift) inputs[count++] = KeyInput(VK_SHIFT, true);
+  if (alt) inputs[count++] = KeyInput(VK_MENU, true);
+  if (ctrl) inputs[count++] = KeyInput(VK_CONTROL, true);
+  SendInputs(inputs, count);
+}
+
+void TypeText(const std::string& ascii) {
+  for (char c : ascii) {
+    const SHORT mapped = VkKeyScanA(c);
+    PressKey(LOBYTE(mapped), (HIBYTE(mapped) & 1) != 0);
+  }
+}
+
+void ClickAt(POINT screen_point) {
+  const int width = GetSystemMetrics(SM_CXSCREEN) - 1;
+  const int height = GetSystemMetrics(SM_CYSCREEN) - 1;
+  INPUT inputs[3] = {};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = MulDiv(screen_point.x, 65535, width);
+    input.mi.dy = MulDiv(screen_point.y, 65535, height);
+  }
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+  SendInputs(&inputs[0], 1);
+  SendInputs(&inputs[1], 1);
+  SendInputs(&inputs[2], 1);
+}
+
+void Settle(HWND window) {
+  // A message sent to the window returns only once its thread has handled what came before.
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+  Sleep(50);
+  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+}
+
+COLORREF ScreenPixel(POINT screen_point) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, screen_point.x, screen_point.y);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+}  // namespace e2e

@@ -1,0 +1,79 @@
+// The fatal-error box as the user sees it, and the process ending with -1 after it.
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr DWORD kFatalExitCode = 0xFFFFFFFF;
+
+struct FatalCase {
+  const char* label;
+  const char* request;
+  const char* expected_text;
+};
+
+void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.label; }
+
+class FatalErrorTest : public ::testing::TestWithParam<FatalCase> {};
+
+HWND FindIconStatic(HWND box) {
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) return child;
+  }
+  return nullptr;
+}
+
+std::string BoxText(HWND box) {
+  // The message box's text control carries the id 0xFFFF.
+  char text[2048] = {};
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  return text;
+}
+
+TEST_P(FatalErrorTest, BoxLayoutThenExitMinusOne) {
+  const FatalCase& c = GetParam();
+  SetEnvironmentVariableA("QUORVEL_TEST_CREATED", c.request);
+  TempFolder folder("fatal");
+  Program program(TestBuildPath("quorvel_test_events.exe"), folder, "quorvel.exe");
+  SetEnvironmentVariableA("QUORVEL_TEST_CREATED", nullptr);
+
+  HWND box = program.WaitForMessageBox();
+  ASSERT_NE(box, nullptr) << "no message box";
+  EXPECT_EQ(WindowText(box), "Error");
+  EXPECT_EQ(BoxText(box), c.expected_text);
+  EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+  EXPECT_NE(FindIconStatic(box), nullptr);
+  EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
+  EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+  // The created event runs while the window is hidden, so it is never shown.
+  HWND main = FindWindowA("QuorvelMainWindow", nullptr);
+  EXPECT_TRUE(main == nullptr || !IsWindowVisible(main));
+
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FatalErrorTest,
+    ::testing::Values(
+        FatalCase{"code6", "fatal:6:Something moved.",
+                  "A run-time error has occurred.\r\n\r\nError code: 6\r\n\r\nSomething moved."},
+        FatalCase{"code0_message", "fatal:0:Only a message.",
+                  "A run-time error has occurred.\r\n\r\nOnly a message."},
+        FatalCase{"code0_nothing", "fatal:0", "A run-time error has occurred.\r\n\r\n"},
+        FatalCase{"code_empty_message", "fatal:-3:",
+                  "A run-time error has occurred.\r\n\r\nError code: -3\r\n\r\n"}),
+    [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.label); });
+
+TEST(CreatedEventTest, HandlerThatDestroysTheWindowEndsWithZeroAndNothingShown) {
+  SetEnvironmentVariableA("QUORVEL_TEST_CREATED", "destroy");
+  TempFolder folder("destroy");
+  Program program(TestBuildPath("quorvel_test_events.exe"), folder, "quorvel.exe");
+  SetEnvironmentVariableA("QUORVEL_TEST_CREATED", nullptr);
+  EXPECT_EQ(program.WaitForExit(), 0u);
+}
+
+}  // namespace

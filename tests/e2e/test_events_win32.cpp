@@ -1,0 +1,34 @@
+// Event bindings of a test build of the exe: the created event does what the environment
+// variable QUORVEL_TEST_CREATED asks ("fatal:<code>:<message>" or "destroy").
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "links/win32/link_handlers_win32.h"
+#include "shell/win32/program_win32.h"
+#include "ui/win32/main_window_win32.h"
+
+namespace quorvel {
+
+namespace {
+
+void OnCreatedForTest() {
+  char request[512] = {};
+  GetEnvironmentVariableA("QUORVEL_TEST_CREATED", request, sizeof request);
+  const std::string text = request;
+  if (text.rfind("fatal:", 0) == 0) {
+    const std::size_t colon = text.find(':', 6);
+    const int code = std::atoi(text.substr(6, colon - 6).c_str());
+    ReportFatalError(colon == std::string::npos ? "" : text.substr(colon + 1), code);
+  }
+  if (text == "destroy") DestroyWindow(MainWindowHandle());
+}
+
+}  // namespace
+
+MainWindowEvents ProgramMainWindowEvents() {
+  return {OnCreatedForTest, OnAvatarButtonClicked, OnBannerFeedback};
+}
+
+}  // namespace quorvel
