@@ -9,7 +9,8 @@ cache="$top/build/cache"
 packages=(
   cmake make g++ googletest libgtest-dev libbenchmark-dev libjpeg-dev liblzma-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix mingw-w64-tools binutils-mingw-w64-i686
-  wine wine32:i386 wine64 xvfb xdotool imagemagick x11-utils
+  wine wine32:i386 wine64 fonts-wine libxrender1:i386 libxcursor1:i386 libxi6:i386 libxrandr2:i386
+  xvfb xdotool imagemagick x11-utils
   locales fonts-wqy-microhei dpkg-dev attr
 )
 
