@@ -10,4 +10,6 @@ cmake --preset windows >build/configure-windows.log 2>&1 || { cat build/configur
 cmake --build --preset windows -j"$(nproc)" --target quorvel >build/build-windows.log 2>&1 ||
   { grep -E -B2 -A12 'error|Error' build/build-windows.log | head -n 80; exit 1; }
 echo "built dist/quorvel.exe; starting it"
+# A prefix apart from the tests' one, whose registry the tests change while they run.
+export QUORVEL_WINEPREFIX="$top/build/windows/run-prefix"
 exec build/windows/wine-run.sh dist/quorvel.exe

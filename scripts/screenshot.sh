@@ -8,6 +8,7 @@ exe=${2:-$top/dist/quorvel.exe}
 [ -f "$exe" ] || { echo "build the program first (scripts/run.sh or scripts/test.sh)"; exit 1; }
 
 unset DISPLAY
+export QUORVEL_WINEPREFIX="$top/build/windows/run-prefix"
 source "$top/scripts/display.sh"
 ensure_display
 trap stop_display EXIT

@@ -15,6 +15,7 @@ for tree in host windows; do
       echo "building the $tree tree failed"; exit 1; }
 done
 
+export QUORVEL_WINEPREFIX="$top/build/windows/wineprefix"
 source "$top/scripts/display.sh"
 ensure_display
 
