@@ -19,7 +19,7 @@ xdotool search --sync --onlyvisible --name 'Quorvel' >/dev/null
 sleep 2  # let the first paint finish
 # The window is centred: (1920 - 373) / 2 = 773, (1080 - 174) / 2 = 453.
 import -window root -crop 373x174+773+453 +repage "$out"
-xdotool key --clearmodifiers Escape >/dev/null 2>&1 || true
+WINEPREFIX="$QUORVEL_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
 wait || true
 rm -rf "$folder"
 echo "wrote $out"

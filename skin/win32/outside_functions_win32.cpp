@@ -1,7 +1,61 @@
 #include "skin/win32/outside_functions_win32.h"
 
+#include <windows.h>
+
+#include <vector>
+
+#include "shell/fatal_error_text.h"
+#include "shell/win32/program_win32.h"
+#include "skin/win32/stdcall_call_win32.h"
+
 namespace quorvel {
 
-void ReleaseOutsideLibraries() {}
+namespace {
+
+OutsideFunctionBindings& Bindings() {
+  static OutsideFunctionBindings bindings(kOutsideFunctionTable);
+  return bindings;
+}
+
+Win32LibraryLoader& Loader() {
+  static Win32LibraryLoader loader;
+  return loader;
+}
+
+}  // namespace
+
+LibraryLoader::Library Win32LibraryLoader::Load(const Text& file) {
+  return LoadLibraryA(file.c_str());
+}
+
+LibraryLoader::Address Win32LibraryLoader::Find(Library library, const FunctionLookup& lookup) {
+  const HMODULE module = static_cast<HMODULE>(library);
+  if (lookup.by_ordinal) {
+    if (lookup.ordinal == 0) return nullptr;  // not an ordinal, and a null name to the system
+    return reinterpret_cast<Address>(GetProcAddress(module, MAKEINTRESOURCEA(lookup.ordinal)));
+  }
+  const Text name(lookup.name);
+  return reinterpret_cast<Address>(GetProcAddress(module, name.c_str()));
+}
+
+void Win32LibraryLoader::Release(Library library) { FreeLibrary(static_cast<HMODULE>(library)); }
+
+void* ResolveOutsideFunction(std::size_t index) {
+  OutsideFunctionBindings::Result bound =
+      Bindings().Resolve(index, Loader(), GetRunDirectory());
+  if (bound.address == nullptr) ReportFatalError(bound.failure, 0);
+  return bound.address;
+}
+
+std::uint32_t CallOutsideFunction(std::size_t index,
+                                  std::initializer_list<std::uint32_t> arguments) {
+  const void* function = ResolveOutsideFunction(index);
+  const StdcallOutcome outcome =
+      CallStdcall(function, arguments.begin(), static_cast<std::uint32_t>(arguments.size()));
+  if (outcome.stack_moved != 0) ReportFatalError(kStackErrorMessage, kStackErrorCode);
+  return outcome.result;
+}
+
+void ReleaseOutsideLibraries() { Bindings().ReleaseAll(Loader()); }
 
 }  // namespace quorvel

@@ -1,10 +1,11 @@
-// Dressing the main window with the skin library, on the window's created event.
+// Dressing the main window with the skin library, on the window's created event, while
+// the window is still hidden.
 #pragma once
-
-#include <cstdint>
 
 namespace quorvel {
 
 void OnMainWindowCreated();
+void ApplyBuiltInSkin(int number);
+void EnableSkinAero();
 
 }  // namespace quorvel

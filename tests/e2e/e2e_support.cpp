@@ -6,14 +6,6 @@ namespace e2e {
 
 namespace {
 
-std::string ToWindowsPath(const std::string& unix_path) {
-  std::string path = "Z:" + unix_path;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
 struct FindData {
   DWORD process_id;
   const char* class_name;
@@ -75,10 +67,18 @@ INPUT KeyInput(WORD key, bool up) {
 
 }  // namespace
 
-std::string ProgramPath() { return ToWindowsPath(QUORVEL_EXE); }
+std::string WindowsPath(const std::string& unix_path) {
+  std::string path = "Z:" + unix_path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::string ProgramPath() { return WindowsPath(QUORVEL_EXE); }
 
 std::string TestBuildPath(const char* file_name) {
-  return ToWindowsPath(std::string(QUORVEL_TEST_BUILDS) + "/" + file_name);
+  return WindowsPath(std::string(QUORVEL_TEST_BUILDS) + "/" + file_name);
 }
 
 TempFolder::TempFolder(const std::string& label) {
@@ -96,11 +96,19 @@ TempFolder::~TempFolder() { RemoveTree(path_); }
 Program::Program(const std::string& exe, const TempFolder& folder, const std::string& name) {
   const std::string target = folder.File(name);
   CopyFileA(exe.c_str(), target.c_str(), FALSE);
+  Start(target, folder.path());
+}
+
+Program::Program(const std::string& exe_in_place) {
+  Start(exe_in_place, exe_in_place.substr(0, exe_in_place.find_last_of('\\')));
+}
+
+void Program::Start(const std::string& exe, const std::string& folder) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  std::string command = "\"" + target + "\"";
-  CreateProcessA(target.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                 folder.path().c_str(), &startup, &process_);
+  std::string command = "\"" + exe + "\"";
+  CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                 folder.c_str(), &startup, &process_);
 }
 
 Program::~Program() {
@@ -239,5 +247,76 @@ COLORREF ScreenPixel(POINT screen_point) {
   ReleaseDC(nullptr, screen);
   return colour;
 }
+
+std::vector<COLORREF> CapturePixels(const RECT& rect) {
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  std::vector<COLORREF> pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  const auto* words = static_cast<const DWORD*>(bits);
+  pixels.assign(words, words + static_cast<std::size_t>(width) * height);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  for (COLORREF& p : pixels) p &= 0xFFFFFF;
+  return pixels;
+}
+
+double DifferingShare(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+  if (a.size() != b.size() || a.empty()) return 1.0;
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+  return static_cast<double>(differing) / static_cast<double>(a.size());
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path) {
+  std::vector<unsigned char> bytes;
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  bytes.resize(read);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+  char old[32768];
+  const DWORD length = GetEnvironmentVariableA(name, old, sizeof old);
+  had_old_ = length > 0 && length < sizeof old;
+  if (had_old_) old_ = old;
+  SetEnvironmentVariableA(name, value.c_str());
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  SetEnvironmentVariableA(name_.c_str(), had_old_ ? old_.c_str() : nullptr);
+}
+
+std::string MessageBoxText(HWND box) {
+  char text[4096] = {};
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  return text;
+}
+
+void PressOk(HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }
 
 }  // namespace e2e

@@ -31,6 +31,8 @@ class Program {
  public:
   // Copies the exe into the folder under the given name and starts it there.
   Program(const std::string& exe, const TempFolder& folder, const std::string& name);
+  // Starts an exe where it is, in its own folder.
+  explicit Program(const std::string& exe_in_place);
   ~Program();  // ends the process if a test left it running
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -48,6 +50,7 @@ class Program {
   bool HasVisibleWindow() const;
 
  private:
+  void Start(const std::string& exe, const std::string& folder);
   PROCESS_INFORMATION process_ = {};
 };
 
@@ -77,5 +80,31 @@ bool WaitUntil(Condition condition, DWORD timeout_ms = 5000) {
 void Settle(HWND window);
 
 COLORREF ScreenPixel(POINT screen_point);
+// The screen's pixels inside the rectangle, row by row.
+std::vector<COLORREF> CapturePixels(const RECT& screen_rect);
+// The share of pixels, 0 to 1, that differ between two captures of the same size.
+double DifferingShare(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b);
+
+std::vector<unsigned char> ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
+// Sets an environment variable for the processes started while the object lives.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_old_ = false;
+};
+
+// The text of a message box (its text control carries the id 0xFFFF).
+std::string MessageBoxText(HWND box);
+// Dismisses a message box with its OK button.
+void PressOk(HWND box);
+// A Unix path of the build as a Windows path.
+std::string WindowsPath(const std::string& unix_path);
 
 }  // namespace e2e

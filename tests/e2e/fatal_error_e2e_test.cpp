@@ -26,13 +26,6 @@ HWND FindIconStatic(HWND box) {
   return nullptr;
 }
 
-std::string BoxText(HWND box) {
-  // The message box's text control carries the id 0xFFFF.
-  char text[2048] = {};
-  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-  return text;
-}
-
 TEST_P(FatalErrorTest, BoxLayoutThenExitMinusOne) {
   const FatalCase& c = GetParam();
   SetEnvironmentVariableA("QUORVEL_TEST_CREATED", c.request);
@@ -43,7 +36,7 @@ TEST_P(FatalErrorTest, BoxLayoutThenExitMinusOne) {
   HWND box = program.WaitForMessageBox();
   ASSERT_NE(box, nullptr) << "no message box";
   EXPECT_EQ(WindowText(box), "Error");
-  EXPECT_EQ(BoxText(box), c.expected_text);
+  EXPECT_EQ(MessageBoxText(box), c.expected_text);
   EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
   EXPECT_NE(FindIconStatic(box), nullptr);
   EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
@@ -52,7 +45,7 @@ TEST_P(FatalErrorTest, BoxLayoutThenExitMinusOne) {
   HWND main = FindWindowA("QuorvelMainWindow", nullptr);
   EXPECT_TRUE(main == nullptr || !IsWindowVisible(main));
 
-  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  PressOk(box);
   EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
 }
 

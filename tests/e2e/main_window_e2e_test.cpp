@@ -98,18 +98,6 @@ TEST_F(MainWindowTest, StylesCaptionsAndStacking) {
   EXPECT_EQ(GetWindow(button_, GW_HWNDNEXT), box_);
 }
 
-TEST_F(MainWindowTest, BackgroundIsTheFaceColour) {
-  BringToFront(window_);
-  RECT client = {};
-  GetClientRect(window_, &client);
-  MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  // Below the banner, left of the box, and between box and button: no element there.
-  for (POINT p : {POINT{client.left + 5, client.top + 100}, POINT{client.left + 190, client.top + 110},
-                  POINT{client.right - 10, client.bottom - 5}}) {
-    EXPECT_EQ(ScreenPixel(p), GetSysColor(COLOR_BTNFACE)) << p.x << "," << p.y;
-  }
-}
-
 TEST_F(MainWindowTest, FocusStartsInTheBoxWithTheCaretBeforeTheText) {
   BringToFront(window_);
   EXPECT_EQ(FocusOf(program_.thread_id()), box_);

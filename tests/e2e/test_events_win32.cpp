@@ -1,11 +1,14 @@
 // Event bindings of a test build of the exe: the created event does what the environment
-// variable QUORVEL_TEST_CREATED asks ("fatal:<code>:<message>" or "destroy").
+// variable QUORVEL_TEST_CREATED asks: "fatal:<code>:<message>", "destroy", "skin" (the
+// program's own handler), "skin-without-aero", or nothing (the window stays unskinned).
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "links/win32/link_handlers_win32.h"
+#include "skin/builtin_skins.h"
+#include "skin/win32/skin_application_win32.h"
 #include "shell/win32/program_win32.h"
 #include "ui/win32/main_window_win32.h"
 
@@ -23,6 +26,8 @@ void OnCreatedForTest() {
     ReportFatalError(colon == std::string::npos ? "" : text.substr(colon + 1), code);
   }
   if (text == "destroy") DestroyWindow(MainWindowHandle());
+  if (text == "skin") OnMainWindowCreated();
+  if (text == "skin-without-aero") ApplyBuiltInSkin(kAppliedSkinNumber);
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+// The data the exe carries as resources: the skin library image and the built-in skins.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace quorvel {
+
+std::span<const std::uint8_t> SkinLibraryImage();
+std::span<const std::uint8_t> BuiltInSkinBytes(int number);  // empty outside 1 to 33
+
+}  // namespace quorvel

@@ -1,0 +1,20 @@
+# Pads FILE with zero bytes up to exactly SIZE; fails when it is already larger.
+# Run as: cmake -DFILE=... -DSIZE=... -P pad_file.cmake
+if(NOT DEFINED FILE OR NOT DEFINED SIZE)
+  message(FATAL_ERROR "pad_file.cmake needs -DFILE= and -DSIZE=")
+endif()
+file(SIZE "${FILE}" linked)
+get_filename_component(name "${FILE}" NAME)
+if(linked GREATER SIZE)
+  math(EXPR over "${linked} - ${SIZE}")
+  message(FATAL_ERROR "${name} links to ${linked} bytes, ${over} over its fixed size of ${SIZE} "
+    "bytes: make the library smaller")
+endif()
+if(linked LESS SIZE)
+  find_program(TRUNCATE truncate REQUIRED)
+  execute_process(COMMAND ${TRUNCATE} -s ${SIZE} "${FILE}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "could not pad ${name}")
+  endif()
+endif()
+message(STATUS "${name}: ${linked} bytes linked, padded to ${SIZE}")

@@ -1,0 +1,243 @@
+// Push buttons and edit borders.
+#include <windows.h>
+
+#include <cstring>
+
+#include "canvas.h"
+#include "skin_state.h"
+
+namespace qskin::win {
+namespace {
+
+bool keyboard_cues_hidden(HWND hwnd, unsigned flag) {
+  const LRESULT ui = SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0);
+  return (ui & flag) != 0;
+}
+
+void dotted_ring(Canvas& c, const RECT& r, Rgb colour) {
+  for (int x = r.left; x < r.right; ++x) {
+    if (((x - r.left) & 1) != 0) continue;
+    if (c.contains(x, r.top)) blend(c.at(x, r.top), colour, 0.85f);
+    if (c.contains(x, r.bottom - 1)) blend(c.at(x, r.bottom - 1), colour, 0.85f);
+  }
+  for (int y = r.top; y < r.bottom; ++y) {
+    if (((y - r.top) & 1) != 0) continue;
+    if (c.contains(r.left, y)) blend(c.at(r.left, y), colour, 0.85f);
+    if (c.contains(r.right - 1, y)) blend(c.at(r.right - 1, y), colour, 0.85f);
+  }
+}
+
+UINT text_flags(LONG style) {
+  UINT f = 0;
+  switch (style & (BS_LEFT | BS_RIGHT)) {
+    case BS_LEFT: f |= DT_LEFT; break;
+    case BS_RIGHT: f |= DT_RIGHT; break;
+    default: f |= DT_CENTER; break;
+  }
+  if ((style & BS_MULTILINE) != 0) {
+    f |= DT_WORDBREAK;
+  } else {
+    f |= DT_SINGLELINE;
+    switch (style & (BS_TOP | BS_BOTTOM)) {
+      case BS_TOP: f |= DT_TOP; break;
+      case BS_BOTTOM: f |= DT_BOTTOM; break;
+      default: f |= DT_VCENTER; break;
+    }
+  }
+  return f;
+}
+
+// Multi-line text has no DT_VCENTER: measure it and place the block ourselves.
+void place_block(HDC dc, const wchar_t* text, int len, UINT flags, LONG style, RECT& r) {
+  if ((flags & DT_SINGLELINE) != 0) return;
+  RECT m = r;
+  DrawTextW(dc, text, len, &m, flags | DT_CALCRECT);
+  const int th = m.bottom - m.top, room = r.bottom - r.top;
+  if (th >= room) return;
+  switch (style & (BS_TOP | BS_BOTTOM)) {
+    case BS_TOP: r.bottom = r.top + th; break;
+    case BS_BOTTOM: r.top = r.bottom - th; break;
+    default: r.top += (room - th) / 2; r.bottom = r.top + th; break;
+  }
+}
+
+}  // namespace
+
+HBRUSH parent_background(HWND child, HDC dc) {
+  HWND parent = GetParent(child);
+  WindowState* ps = parent != nullptr ? state_of(parent) : nullptr;
+  if (ps != nullptr && (ps->kind == Kind::frame || ps->kind == Kind::panel) &&
+      g_shared.background_brush != nullptr)
+    return g_shared.background_brush;
+  HBRUSH b = parent != nullptr
+                 ? reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORBTN,
+                                                         reinterpret_cast<WPARAM>(dc),
+                                                         reinterpret_cast<LPARAM>(child)))
+                 : nullptr;
+  return b != nullptr ? b : GetSysColorBrush(COLOR_BTNFACE);
+}
+
+unsigned button_signature(HWND hwnd, WindowState* s) {
+  const LRESULT st = SendMessageW(hwnd, BM_GETSTATE, 0, 0);
+  unsigned sig = 1;
+  if ((st & BST_PUSHED) != 0) sig |= 2;
+  if (GetFocus() == hwnd) sig |= 4;
+  if (s->hot) sig |= 8;
+  if (IsWindowEnabled(hwnd)) sig |= 16;
+  if ((GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) sig |= 32;
+  if (GetCapture() == hwnd) sig |= 64;
+  return sig;
+}
+
+void paint_button(HWND hwnd, WindowState* s, HDC dc) {
+  if (!g_shared.have_theme) return;
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  Canvas c;
+  if (!c.create(dc, rc)) return;
+
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  const unsigned sig = button_signature(hwnd, s);
+  s->painted = sig;
+  const bool pushed = (sig & 2) != 0, focused = (sig & 4) != 0, enabled = (sig & 16) != 0;
+  const bool is_default = (sig & 32) != 0;
+  const bool hot = (sig & 8) != 0 || ((sig & 64) != 0 && !pushed);
+
+  FillRect(c.dc, &rc, parent_background(hwnd, c.dc));
+  GdiFlush();
+
+  ThemeLock lock;
+  const Theme& t = g_shared.theme;
+  Rgb top = t.colour[button_top], bottom = t.colour[button_bottom];
+  Rgb border = t.colour[button_border];
+  Rgb ink = t.colour[button_text];
+  if (!enabled) {
+    top = bottom = t.colour[button_disabled];
+    border = t.colour[button_border_disabled];
+    ink = t.colour[button_text_disabled];
+  } else if (pushed) {
+    top = t.colour[button_pressed_top];
+    bottom = t.colour[button_pressed_bottom];
+    border = t.colour[button_border_pressed];
+  } else if (hot) {
+    top = t.colour[button_hot_top];
+    bottom = t.colour[button_hot_bottom];
+    border = t.colour[button_border_hot];
+  } else if (is_default || focused) {
+    border = t.colour[button_border_default];
+  }
+  const float rad = float(t.metric[button_radius]);
+  const float gloss = enabled && !pushed ? t.metric[button_gloss] / 100.f * 0.6f : 0.f;
+  fill_rrect(c, rc, rad, rad, top, bottom, 1.f, gloss);
+  stroke_rrect(c, rc, rad, rad, border, 1.f);
+  if (enabled && !pushed) {
+    stroke_rrect(c, rc, rad, rad, Rgb{255, 255, 255}, 0.45f, 1.f);
+  } else if (pushed) {
+    stroke_rrect(c, rc, rad, rad, darken(top, 0.25f), 0.35f, 1.f);  // pressed-in shade
+  }
+  if (enabled && (is_default || focused) && !pushed) {
+    stroke_rrect(c, rc, rad, rad, t.colour[button_border_default], 0.45f, 1.f);
+  }
+  if (focused && enabled && !keyboard_cues_hidden(hwnd, UISF_HIDEFOCUS)) {
+    RECT fr = rc;
+    InflateRect(&fr, -3, -3);
+    dotted_ring(c, fr, t.colour[focus_ring]);
+  }
+
+  // Content: image or text, nudged down-right while pressed.
+  RECT content = rc;
+  InflateRect(&content, -4, -3);
+  if (pushed) OffsetRect(&content, 1, 1);
+  GdiFlush();
+  const LONG kind = style & (BS_BITMAP | BS_ICON);
+  HANDLE image = nullptr;
+  if (kind != 0)
+    image = reinterpret_cast<HANDLE>(
+        SendMessageW(hwnd, BM_GETIMAGE, (style & BS_ICON) ? IMAGE_ICON : IMAGE_BITMAP, 0));
+  if (image != nullptr) {
+    int iw = 0, ih = 0;
+    if ((style & BS_ICON) != 0) {
+      ICONINFO ii;
+      if (GetIconInfo(static_cast<HICON>(image), &ii)) {
+        BITMAP bm;
+        if (GetObjectW(ii.hbmColor ? ii.hbmColor : ii.hbmMask, sizeof bm, &bm)) {
+          iw = bm.bmWidth;
+          ih = ii.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
+        }
+        if (ii.hbmColor) DeleteObject(ii.hbmColor);
+        if (ii.hbmMask) DeleteObject(ii.hbmMask);
+      }
+    } else {
+      BITMAP bm;
+      if (GetObjectW(image, sizeof bm, &bm)) {
+        iw = bm.bmWidth;
+        ih = bm.bmHeight;
+      }
+    }
+    const int x = (content.left + content.right - iw) / 2, y = (content.top + content.bottom - ih) / 2;
+    DrawStateW(c.dc, nullptr, nullptr, reinterpret_cast<LPARAM>(image), 0, x, y, iw, ih,
+               ((style & BS_ICON) ? DST_ICON : DST_BITMAP) | (enabled ? 0 : DSS_DISABLED));
+  } else {
+    wchar_t text[512];
+    const int len = GetWindowTextW(hwnd, text, 512);
+    if (len > 0) {
+      HFONT font = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+      HGDIOBJ of = SelectObject(c.dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
+      SetBkMode(c.dc, TRANSPARENT);
+      UINT flags = text_flags(style);
+      if (keyboard_cues_hidden(hwnd, UISF_HIDEACCEL)) flags |= DT_HIDEPREFIX;
+      place_block(c.dc, text, len, flags, style, content);
+      if (enabled && t.metric[button_gloss] > 0) {
+        // An engraved light line under the text on glossy faces.
+        RECT sr = content;
+        OffsetRect(&sr, 0, 1);
+        SetTextColor(c.dc, cref(mix(bottom, Rgb{255, 255, 255}, 0.5f)));
+        DrawTextW(c.dc, text, len, &sr, flags);
+      }
+      SetTextColor(c.dc, cref(ink));
+      DrawTextW(c.dc, text, len, &content, flags);
+      SelectObject(c.dc, of);
+    }
+  }
+  c.present(dc);
+  c.destroy();
+}
+
+void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc) {
+  if (!g_shared.have_theme) return;
+  RECT wr, cr;
+  GetWindowRect(hwnd, &wr);
+  GetClientRect(hwnd, &cr);
+  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&cr), 2);
+  OffsetRect(&cr, -wr.left, -wr.top);
+  OffsetRect(&wr, -wr.left, -wr.top);
+  const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+  int ring = cr.left;  // the whole border when no scroll bar shares it
+  if ((style & (WS_VSCROLL | WS_HSCROLL)) != 0) ring = GetSystemMetrics(SM_CXEDGE);
+  if (ring < 1) return;
+
+  ThemeLock lock;
+  const Theme& t = g_shared.theme;
+  const bool enabled = (style & WS_DISABLED) == 0;
+  const bool read_only = (style & ES_READONLY) != 0;
+  Rgb border = t.colour[edit_border];
+  if (!enabled) {
+    border = t.colour[button_border_disabled];
+  } else if (GetFocus() == hwnd) {
+    border = t.colour[edit_border_focus];
+  } else if (s->hot) {
+    border = t.colour[edit_border_hot];
+  }
+  const Rgb fill = (enabled && !read_only) ? t.colour[edit_background] : t.colour[background];
+  HBRUSH outer = CreateSolidBrush(cref(border));
+  HBRUSH inner = CreateSolidBrush(cref(fill));
+  RECT r = wr;
+  for (int i = 0; i < ring; ++i) {
+    FrameRect(dc, &r, i == 0 ? outer : inner);
+    InflateRect(&r, -1, -1);
+  }
+  DeleteObject(outer);
+  DeleteObject(inner);
+}
+
+}  // namespace qskin::win

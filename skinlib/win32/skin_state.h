@@ -1,0 +1,80 @@
+// State shared by the parts of the skin DLL.
+#pragma once
+
+#include <windows.h>
+
+#include "../format/skin_format.h"
+
+namespace qskin::win {
+
+enum class Kind : unsigned char { frame, panel, button, edit };
+
+// Caption buttons, identified by the hit-test code the system uses for them.
+enum CapButton : int { cap_none = 0, cap_min = HTMINBUTTON, cap_max = HTMAXBUTTON, cap_close = HTCLOSE };
+
+struct WindowState {
+  Kind kind;
+  bool unicode;        // subclassed through the W or the A entry points
+  bool active;         // frame: caption drawn active
+  bool nc_tracking;    // frame: TrackMouseEvent(TME_NONCLIENT) pending
+  bool tracking;       // button/edit: TrackMouseEvent pending
+  bool hot;            // button/edit: mouse over
+  bool region_set;     // frame: we gave the window a region
+  bool pressed_inside; // frame: the pressed caption button is under the cursor
+  int nc_hot;          // frame: CapButton under the cursor
+  int nc_pressed;      // frame: CapButton held down (mouse captured)
+  int hiding;          // button: nested calls made with WS_VISIBLE cleared
+  unsigned painted;    // button: state signature of the last paint
+  SIZE region_size;    // frame: window size the region was made for
+  WNDPROC original;
+};
+
+struct Shared {
+  CRITICAL_SECTION lock;
+  bool have_theme;
+  bool aero;
+  Theme theme;
+  HBRUSH background_brush;
+  HBRUSH edit_brush;
+};
+
+extern Shared g_shared;
+extern HINSTANCE g_module;
+
+// Holds the theme lock for a scope; painting reads the theme under it.
+class ThemeLock {
+ public:
+  ThemeLock() { EnterCriticalSection(&g_shared.lock); }
+  ~ThemeLock() { LeaveCriticalSection(&g_shared.lock); }
+  ThemeLock(const ThemeLock&) = delete;
+  ThemeLock& operator=(const ThemeLock&) = delete;
+};
+
+inline COLORREF cref(Rgb c) { return RGB(c.r, c.g, c.b); }
+
+WindowState* state_of(HWND hwnd);
+LRESULT forward(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp);
+
+// frame.cpp
+struct FrameLayout {
+  int width, height;
+  RECT inner;         // what the system keeps drawing: client area, menu bar, scroll bars
+  int band_top;       // top of the caption band (below the top frame)
+  bool extras;        // menu, scroll bars or edges: the system paints its part first
+  bool has_min, has_max, has_close, close_enabled;
+  RECT min, max, close, icon, text;
+  HICON icon_handle;
+};
+void frame_layout(HWND hwnd, FrameLayout& out);
+int frame_hit_test(HWND hwnd, POINT screen, int system_code);
+void paint_frame(HWND hwnd, WindowState* s, HDC dc);
+void update_frame_region(HWND hwnd, WindowState* s, bool force);
+void prepare_frame(HWND hwnd);
+
+// controls.cpp
+void paint_button(HWND hwnd, WindowState* s, HDC dc);
+unsigned button_signature(HWND hwnd, WindowState* s);
+void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc);
+HBRUSH parent_background(HWND child, HDC dc);
+
+}  // namespace qskin::win

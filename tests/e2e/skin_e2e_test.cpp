@@ -1,0 +1,194 @@
+// The skin library end to end: written beside the exe on the first start, the window shown
+// skinned with the aero effect, and the fatal errors of a library that is broken or absent.
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+
+namespace {
+
+using namespace e2e;
+
+constexpr UINT kButtonId = 369164291;
+constexpr DWORD kFatalExitCode = 0xFFFFFFFF;
+const char kFirstLine[] = "A run-time error has occurred.\r\n\r\n";
+
+std::string Library(const TempFolder& folder) { return folder.File("SkinH_EL.dll"); }
+
+// The caption strip and the button of a shown window, as the screen has them.
+struct Look {
+  std::vector<COLORREF> caption, button;
+};
+
+Look LookOf(HWND window) {
+  BringToFront(window);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Settle(window);
+  Sleep(300);
+  RECT outer = ScreenRect(window);
+  RECT caption = {outer.left + 4, outer.top + 2, outer.right - 4, outer.top + 20};
+  return {CapturePixels(caption), CapturePixels(ScreenRect(Child(window, kButtonId)))};
+}
+
+Look LookOfTestBuild(const char* created_request) {
+  ScopedEnvironment request("QUORVEL_TEST_CREATED", created_request);
+  TempFolder folder("look");
+  Program program(TestBuildPath("quorvel_test_events.exe"), folder, "quorvel.exe");
+  HWND window = program.WaitForMainWindow();
+  if (window == nullptr) return {};
+  Look look = LookOf(window);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  program.WaitForExit();
+  return look;
+}
+
+TEST(SkinTest, FirstStartWritesTheHiddenLibraryAndShowsTheWindowSkinned) {
+  TempFolder folder("first");
+  Program program(ProgramPath(), folder, "quorvel.exe");
+  HWND window = program.WaitForMainWindow();
+  ASSERT_NE(window, nullptr);
+  const std::vector<unsigned char> written = ReadFileBytes(Library(folder));
+  EXPECT_EQ(written.size(), 88576u);
+  EXPECT_EQ(written, ReadFileBytes(WindowsPath(QUORVEL_SKIN_LIBRARY)));
+  EXPECT_EQ(GetFileAttributesA(Library(folder).c_str()) & ~FILE_ATTRIBUTE_ARCHIVE,
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  const Look skinned = LookOf(window);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), 0u);
+
+  const Look plain = LookOfTestBuild("");
+  const Look without_aero = LookOfTestBuild("skin-without-aero");
+  EXPECT_GT(DifferingShare(skinned.caption, plain.caption), 0.3);
+  EXPECT_GT(DifferingShare(skinned.button, plain.button), 0.3);
+  EXPECT_GT(DifferingShare(skinned.caption, without_aero.caption), 0.1)
+      << "the aero effect does not show on the caption";
+  EXPECT_GT(DifferingShare(without_aero.caption, plain.caption), 0.3);
+}
+
+TEST(SkinTest, TheLibraryIsWrittenOnceAndThenLeftAlone) {
+  TempFolder folder("twice");
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    Program program(ProgramPath(), folder, "quorvel.exe");
+    HWND window = program.WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    if (start == 0) {
+      // The user makes the file visible; the next start must not touch it.
+      SetFileAttributesA(Library(folder).c_str(), FILE_ATTRIBUTE_NORMAL);
+    } else {
+      EXPECT_EQ(GetFileAttributesA(Library(folder).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    }
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), 0u);
+  }
+}
+
+struct BrokenLibraryCase {
+  const char* label;
+  const char* library;  // a test library to place, or nullptr for a damaged file
+  std::string expected_text;
+  bool attach_called;
+};
+
+void PrintTo(const BrokenLibraryCase& c, std::ostream* out) { *out << c.label; }
+
+class BrokenLibraryTest : public ::testing::TestWithParam<BrokenLibraryCase> {};
+
+TEST_P(BrokenLibraryTest, BoxBeforeTheWindowIsShownThenExitMinusOne) {
+  const BrokenLibraryCase& c = GetParam();
+  TempFolder folder("broken");
+  std::vector<unsigned char> placed;
+  if (c.library != nullptr) {
+    ASSERT_TRUE(CopyFileA(WindowsPath(std::string(QUORVEL_TEST_DLLS) + "/" + c.library).c_str(),
+                          Library(folder).c_str(), FALSE));
+  } else {
+    HANDLE file = CreateFileA(Library(folder).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "MZ this is not a library", 24, &written, nullptr);
+    CloseHandle(file);
+  }
+  placed = ReadFileBytes(Library(folder));
+  Program program(ProgramPath(), folder, "quorvel.exe");
+  HWND box = program.WaitForMessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(MessageBoxText(box), kFirstLine + c.expected_text);
+  HWND main = FindWindowA("QuorvelMainWindow", nullptr);
+  EXPECT_TRUE(main == nullptr || !IsWindowVisible(main));
+  EXPECT_EQ(FileExists(folder.File("attach_called")), c.attach_called);
+  PressOk(box);
+  EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
+  EXPECT_EQ(ReadFileBytes(Library(folder)), placed);  // never rewritten
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, BrokenLibraryTest,
+    ::testing::Values(
+        BrokenLibraryCase{"damaged", nullptr,
+                          "Cannot find the output function \"SkinH_AttachRes\" in the library "
+                          "file \"SkinH_EL.dll\".",
+                          false},
+        BrokenLibraryCase{"without_aero", "without_aero/SkinH_EL.dll",
+                          "Cannot find the output function \"SkinH_SetAero\" in the library "
+                          "file \"SkinH_EL.dll\".",
+                          true},
+        BrokenLibraryCase{"bad_stack", "bad_stack/SkinH_EL.dll",
+                          "Error code: 6\r\n\r\nA stack error was found after calling an "
+                          "outside-library function.",
+                          true}),
+    [](const ::testing::TestParamInfo<BrokenLibraryCase>& info) {
+      return std::string(info.param.label);
+    });
+
+// Folders made by the mount fixture: a read-only one and a nearly full one.
+std::string MountedFolder(const char* name) {
+  const std::string root = WindowsPath(QUORVEL_MOUNTS);
+  return FileExists(root + "\\ready") ? root + "\\" + name : std::string();
+}
+
+TEST(SkinTest, ReadOnlyFolderUsesTheLibraryOnTheSearchPath) {
+  const std::string folder = MountedFolder("readonly");
+  if (folder.empty()) GTEST_SKIP() << "no read-only folder: mounting needs root";
+  TempFolder elsewhere("searchpath");
+  ASSERT_TRUE(CopyFileA(WindowsPath(QUORVEL_SKIN_LIBRARY).c_str(),
+                        Library(elsewhere).c_str(), FALSE));
+  char path[32768] = {};
+  GetEnvironmentVariableA("PATH", path, sizeof path);
+  ScopedEnvironment search_path("PATH", elsewhere.path() + ";" + path);
+  Program program(folder + "\\quorvel.exe");
+  HWND window = program.WaitForMainWindow();
+  ASSERT_NE(window, nullptr) << "the program did not come up";
+  EXPECT_FALSE(FileExists(folder + "\\SkinH_EL.dll"));
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), 0u);
+}
+
+TEST(SkinTest, ReadOnlyFolderWithoutTheLibraryAnywhereIsFatal) {
+  const std::string folder = MountedFolder("readonly");
+  if (folder.empty()) GTEST_SKIP() << "no read-only folder: mounting needs root";
+  Program program(folder + "\\quorvel.exe");
+  HWND box = program.WaitForMessageBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(MessageBoxText(box),
+            std::string(kFirstLine) + "Cannot find the output function \"SkinH_AttachRes\" in "
+                                      "the library file \"SkinH_EL.dll\".");
+  PressOk(box);
+  EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
+}
+
+TEST(SkinTest, DiskFullDuringTheWriteLeavesNoPartialFile) {
+  const std::string folder = MountedFolder("full");
+  if (folder.empty()) GTEST_SKIP() << "no small filesystem: mounting needs root";
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start);
+    Program program(folder + "\\quorvel.exe");
+    HWND box = program.WaitForMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_NE(MessageBoxText(box).find("\"SkinH_AttachRes\""), std::string::npos);
+    EXPECT_FALSE(FileExists(folder + "\\SkinH_EL.dll")) << "a partial library was left";
+    PressOk(box);
+    EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
+  }
+}
+
+}  // namespace

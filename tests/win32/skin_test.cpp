@@ -1,0 +1,229 @@
+// The skin library's deployment on real files, the stack-checked call and the binding
+// with the system's library loading.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "skin/builtin_skins.h"
+#include "skin/win32/carried_data_win32.h"
+#include "skin/win32/outside_functions_win32.h"
+#include "skin/win32/skin_library_deployment_win32.h"
+#include "skin/win32/stdcall_call_win32.h"
+
+namespace quorvel {
+namespace {
+
+std::string WindowsPath(const std::string& unix_path) {
+  std::string path = "Z:" + unix_path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+class Folder {
+ public:
+  Folder() {
+    char base[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, base);
+    static int counter = 0;
+    path_ = std::string(base) + "quorvel-skin-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(++counter);
+    CreateDirectoryA(path_.c_str(), nullptr);
+  }
+  ~Folder() {
+    const std::string library = path_ + "\\SkinH_EL.dll";
+    SetFileAttributesA(library.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(library.c_str());
+    RemoveDirectoryA(library.c_str());
+    RemoveDirectoryA(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+  std::string library() const { return path_ + "\\SkinH_EL.dll"; }
+
+ private:
+  std::string path_;
+};
+
+// The system's file operations, with the attribute value that was asked for on record.
+class RecordingFileSystem : public Win32DeploymentFileSystem {
+ public:
+  std::vector<std::uint32_t> attributes_set;
+  bool fail_part_way = false;
+  bool SetAttributes(const Text& path, std::uint32_t attributes) override {
+    attributes_set.push_back(attributes);
+    return Win32DeploymentFileSystem::SetAttributes(path, attributes);
+  }
+  WriteResult WriteWholeFile(const Text& path, std::span<const std::uint8_t> bytes) override {
+    if (!fail_part_way) return Win32DeploymentFileSystem::WriteWholeFile(path, bytes);
+    // Stands in for a disk that fills up: the first part is on disk when the write stops.
+    Win32DeploymentFileSystem::WriteWholeFile(path, bytes.first(bytes.size() / 3));
+    return WriteResult::kPartlyWritten;
+  }
+};
+
+TEST(CarriedData, TheLibraryImageIsTheBuiltLibrary) {
+  const std::span<const std::uint8_t> image = SkinLibraryImage();
+  ASSERT_EQ(image.size(), kSkinLibraryImageSize);
+  EXPECT_EQ(std::vector<std::uint8_t>(image.begin(), image.end()),
+            ReadFile(WindowsPath(QUORVEL_SKIN_LIBRARY)));
+  EXPECT_EQ(image[0], 'M');
+  EXPECT_EQ(image[1], 'Z');
+  for (int number = 1; number <= kBuiltInSkinCount; ++number) {
+    EXPECT_EQ(BuiltInSkinBytes(number).size(), kBuiltInSkinLengths[number - 1]) << number;
+  }
+  EXPECT_TRUE(BuiltInSkinBytes(0).empty());
+  EXPECT_TRUE(BuiltInSkinBytes(34).empty());
+}
+
+TEST(EnsureSkinLibraryOnDisk, FreshFolderGetsTheWholeImageHidden) {
+  Folder folder;
+  RecordingFileSystem file_system;
+  EnsureSkinLibrary(file_system, folder.path(), SkinLibraryImage());
+  const std::vector<std::uint8_t> written = ReadFile(folder.library());
+  const std::span<const std::uint8_t> image = SkinLibraryImage();
+  ASSERT_EQ(written.size(), 88576u);
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), image.begin()));
+  EXPECT_EQ(file_system.attributes_set, std::vector<std::uint32_t>{FILE_ATTRIBUTE_HIDDEN});
+  // Wine keeps the archive bit on every regular file; Windows clears it here.
+  EXPECT_EQ(GetFileAttributesA(folder.library().c_str()) & ~FILE_ATTRIBUTE_ARCHIVE,
+            static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+}
+
+TEST(EnsureSkinLibraryOnDisk, AReplacedVisibleFileStaysAsTheUserLeftIt) {
+  Folder folder;
+  {
+    std::ofstream replaced(folder.library(), std::ios::binary);
+    replaced << "the user's own file";
+  }
+  const DWORD attributes_before = GetFileAttributesA(folder.library().c_str());
+  RecordingFileSystem file_system;
+  EnsureSkinLibrary(file_system, folder.path(), SkinLibraryImage());
+  const std::vector<std::uint8_t> after = ReadFile(folder.library());
+  EXPECT_EQ(std::string(after.begin(), after.end()), "the user's own file");
+  EXPECT_EQ(GetFileAttributesA(folder.library().c_str()), attributes_before);
+  EXPECT_TRUE(file_system.attributes_set.empty());
+}
+
+TEST(EnsureSkinLibraryOnDisk, HiddenOrSystemFileAndFolderCountAsPresent) {
+  struct Case { const char* label; DWORD attributes; bool folder; } cases[] = {
+      {"hidden file", FILE_ATTRIBUTE_HIDDEN, false},
+      {"hidden system file", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false},
+      {"folder", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Folder folder;
+    if (c.folder) {
+      ASSERT_TRUE(CreateDirectoryA(folder.library().c_str(), nullptr));
+    } else {
+      std::ofstream(folder.library(), std::ios::binary) << "x";
+      SetFileAttributesA(folder.library().c_str(), c.attributes);
+    }
+    RecordingFileSystem file_system;
+    EnsureSkinLibrary(file_system, folder.path(), SkinLibraryImage());
+    EXPECT_TRUE(file_system.attributes_set.empty());
+    const DWORD attributes = GetFileAttributesA(folder.library().c_str());
+    EXPECT_EQ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, c.folder);
+    if (!c.folder) {
+      EXPECT_EQ(ReadFile(folder.library()).size(), 1u);
+    }
+  }
+}
+
+TEST(EnsureSkinLibraryOnDisk, AWriteThatStopsPartWayLeavesNoFile) {
+  Folder folder;
+  RecordingFileSystem file_system;
+  file_system.fail_part_way = true;
+  EnsureSkinLibrary(file_system, folder.path(), SkinLibraryImage());
+  EXPECT_EQ(GetFileAttributesA(folder.library().c_str()), INVALID_FILE_ATTRIBUTES);
+  // The next start writes it anew.
+  file_system.fail_part_way = false;
+  EnsureSkinLibrary(file_system, folder.path(), SkinLibraryImage());
+  EXPECT_EQ(ReadFile(folder.library()).size(), 88576u);
+}
+
+TEST(EnsureSkinLibraryOnDisk, AFolderThatCannotBeWrittenToIsSilent) {
+  RecordingFileSystem file_system;
+  EnsureSkinLibrary(file_system, "Q:\\no such drive\\folder", SkinLibraryImage());
+  EXPECT_EQ(file_system.attributes_set, std::vector<std::uint32_t>{FILE_ATTRIBUTE_HIDDEN});
+  EXPECT_EQ(file_system.WriteWholeFile("", SkinLibraryImage()),
+            DeploymentFileSystem::WriteResult::kNotCreated);
+}
+
+class StackCheckedCall : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library_ = LoadLibraryA(WindowsPath(QUORVEL_TEST_DLLS "/stack_probe.dll").c_str());
+    ASSERT_NE(library_, nullptr);
+  }
+  void TearDown() override { FreeLibrary(library_); }
+  const void* Function(const char* name) {
+    return reinterpret_cast<const void*>(GetProcAddress(library_, name));
+  }
+  HMODULE library_ = nullptr;
+};
+
+TEST_F(StackCheckedCall, TheCallReportsHowFarTheStackMoved) {
+  const std::uint32_t arguments[] = {3, 4};
+  struct Case { const char* function; std::uint32_t result; std::int32_t moved; } cases[] = {
+      {"Balanced", 34, 0},          // arguments pushed last to first, removed by the callee
+      {"TakesOneGivenTwo", 3, 4},   // one argument left behind
+      {"TakesThreeGivenTwo", 7, -4},  // a word of the caller's taken too
+      {"CdeclTwo", 7, 8},           // the caller was meant to remove both
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    ASSERT_NE(Function(c.function), nullptr);
+    const StdcallOutcome outcome = CallStdcall(Function(c.function), arguments, 2);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.stack_moved, c.moved);
+  }
+}
+
+TEST_F(StackCheckedCall, CallsWithoutArguments) {
+  const StdcallOutcome outcome =
+      CallStdcall(reinterpret_cast<const void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                               "GetCurrentProcessId")),
+                  nullptr, 0);
+  EXPECT_EQ(outcome.result, GetCurrentProcessId());
+  EXPECT_EQ(outcome.stack_moved, 0);
+}
+
+TEST(BindingWithTheSystem, OrdinalsAndSystemLibraries) {
+  const std::string probe = WindowsPath(QUORVEL_TEST_DLLS "/stack_probe.dll");
+  const OutsideFunctionEntry entries[] = {
+      {probe, "#7"}, {probe, "#65543"}, {"", "OpenFileMappingA"}, {"", "RtlMoveMemory"},
+      {"", "GetSysColor"}, {"", "NoSuchFunctionAnywhere"}};
+  Win32LibraryLoader loader;
+  OutsideFunctionBindings bindings(entries);
+  for (std::size_t ordinal_entry : {0u, 1u}) {
+    const auto bound = bindings.Resolve(ordinal_entry, loader, "");
+    ASSERT_NE(bound.address, nullptr) << ordinal_entry;
+    const std::uint32_t argument = 5;
+    EXPECT_EQ(CallStdcall(bound.address, &argument, 1).result, 12u);
+  }
+  EXPECT_EQ(bindings.Resolve(2, loader, "").address,
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
+                                                   "OpenFileMappingA")));
+  EXPECT_NE(bindings.Resolve(3, loader, "").address, nullptr);
+  EXPECT_EQ(bindings.Resolve(4, loader, "").address,
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetSysColor")));
+  const auto missing = bindings.Resolve(5, loader, "");
+  EXPECT_EQ(missing.address, nullptr);
+  EXPECT_EQ(missing.failure, "Cannot find the output function \"NoSuchFunctionAnywhere\".");
+  bindings.ReleaseAll(loader);
+}
+
+}  // namespace
+}  // namespace quorvel
