@@ -107,8 +107,10 @@ void Program::Start(const std::string& exe, const std::string& folder) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   std::string command = "\"" + exe + "\"";
-  CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                 folder.c_str(), &startup, &process_);
+  if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      folder.c_str(), &startup, &process_)) {
+    start_error_ = GetLastError();
+  }
 }
 
 Program::~Program() {

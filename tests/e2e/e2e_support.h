@@ -33,6 +33,7 @@ class Program {
   Program(const std::string& exe, const TempFolder& folder, const std::string& name);
   // Starts an exe where it is, in its own folder.
   explicit Program(const std::string& exe_in_place);
+  DWORD start_error() const { return start_error_; }
   ~Program();  // ends the process if a test left it running
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -52,6 +53,7 @@ class Program {
  private:
   void Start(const std::string& exe, const std::string& folder);
   PROCESS_INFORMATION process_ = {};
+  DWORD start_error_ = 0;
 };
 
 HWND Child(HWND window, UINT id);

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Folders the end-to-end tests need that only root can make: a read-only folder and a
-# nearly full one, each holding a copy of the exe.
-#   mounts.sh setup <dir> <exe>     mounts.sh cleanup <dir>
-# Without the right to mount, setup says so and the tests that need the folders skip.
+# Places the end-to-end tests need outside the usual temp folders, each holding a copy of
+# the exe: a drive root (drive R: of the Wine prefix), and, where root may mount, a
+# read-only folder and a nearly full one.
+#   mounts.sh setup <dir> <exe> <wineprefix>     mounts.sh cleanup <dir> <wineprefix>
+# Without the right to mount, setup says so and the tests that need those folders skip.
 set -u
 action=$1 dir=$2
 cleanup() {
+  rm -f "$prefix/dosdevices/r:"
   for m in "$dir/readonly" "$dir/full"; do
     mountpoint -q "$m" 2>/dev/null && umount -l "$m"
   done
@@ -13,9 +15,11 @@ cleanup() {
 }
 case $action in
   setup)
-    exe=$3
+    exe=$3 prefix=$4
     cleanup
-    mkdir -p "$dir/readonly" "$dir/full"
+    mkdir -p "$dir/readonly" "$dir/full" "$dir/root" "$prefix/dosdevices"
+    cp "$exe" "$dir/root/quorvel.exe"
+    ln -sfn "$dir/root" "$prefix/dosdevices/r:"
     cp "$exe" "$dir/readonly/quorvel.exe"
     if ! mount --bind "$dir/readonly" "$dir/readonly" 2>/dev/null ||
        ! mount -o remount,ro,bind "$dir/readonly" 2>/dev/null; then
@@ -29,5 +33,5 @@ case $action in
     touch "$dir/ready"
     echo "mounted $dir/readonly (read-only) and $dir/full ($size bytes)"
     ;;
-  cleanup) cleanup ;;
+  cleanup) prefix=$3; cleanup ;;
 esac
