@@ -11,6 +11,8 @@ function(quorvel_program target output_dir)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:${layer}>)
     target_link_libraries(${target} PRIVATE ${layer})
   endforeach()
+  # Every build carries the skin library and the skins; the test builds would fail without.
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:quorvel_carried_data>)
   target_link_libraries(${target} PRIVATE ${QUORVEL_SYSTEM_LIBRARIES})
   quorvel_target_defaults(${target})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${output_dir})
