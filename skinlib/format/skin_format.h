@@ -46,7 +46,7 @@ struct Rgb {
   friend constexpr bool operator==(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 };
 
-// Colour slots; the ids are part of the file format, so only ever append.
+// Colour slots; files store the ids, so new slots only ever go at the end.
 enum Colour : std::uint8_t {
   caption_active_top, caption_active_bottom, caption_inactive_top, caption_inactive_bottom,
   caption_text_active, caption_text_inactive, caption_text_glow,

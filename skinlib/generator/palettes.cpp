@@ -79,8 +79,8 @@ constexpr Seeds kSeeds[kSkinCount] = {
     {"Mocha", 0x7D5A40, 0x4B3224, 0xFAF4EE, 0x8B6446, 0xF4EFEA, 0x2B2119, 0xFFFFFF, 0xEADFD4, 0xE0513A, false, 5, 0, 3, H, 0, 1, 40, S, 12, Grain::brushed, 16},
 };
 
-SkinSpec derive(const Seeds& s, int index) {
-  SkinSpec k;
+SkinDesign derive(const Seeds& s, int index) {
+  SkinDesign k;
   k.name = s.name;
   k.seed = std::uint32_t(index + 1);
   k.grain = s.grain;
@@ -141,7 +141,9 @@ SkinSpec derive(const Seeds& s, int index) {
 
   // Glass: a lighter tint of the caption leaning to the accent. Light skins get the
   // white halo with dark text over it, dark skins a dark halo under light text.
-  c[aero_tint] = s.dark ? lighten(top, 0.15) : lighten(mix(top, accent, 0.3), 0.3);
+  if (s.dark) c[aero_tint] = lighten(mix(top, accent, 0.4), 0.3);
+  else if (light_caption) c[aero_tint] = lighten(mix(top, accent, 0.45), 0.25);
+  else c[aero_tint] = lighten(mix(top, accent, 0.3), 0.3);
   c[aero_glow] = s.dark ? darken(bottom, 0.5) : Rgb{255, 255, 255};
 
   auto& m = k.metric;
@@ -159,14 +161,14 @@ SkinSpec derive(const Seeds& s, int index) {
   m[caption_text_effect] = std::int16_t(s.effect);
   m[button_gloss] = std::int16_t(s.dark ? 15 : 45);
   m[texture_strength] = std::int16_t(s.grain_strength);
-  m[aero_strength] = s.dark ? 60 : 75;
+  m[aero_strength] = s.dark ? 90 : (light_caption ? 85 : 75);
   return k;
 }
 
 }  // namespace
 
-std::vector<SkinSpec> builtin_skins() {
-  std::vector<SkinSpec> out;
+std::vector<SkinDesign> builtin_skins() {
+  std::vector<SkinDesign> out;
   for (int i = 0; i < kSkinCount; ++i) out.push_back(derive(kSeeds[i], i));
   return out;
 }

@@ -16,6 +16,6 @@ inline constexpr std::size_t kSkinLengths[kSkinCount] = {
     8321,  26370, 15733, 12105, 23603, 20863, 16746, 11676, 17997, 12882, 37461,
     30958, 25715, 34523, 28961, 29447, 15562, 20738, 18765, 31134, 44110, 20275};
 
-std::vector<SkinSpec> builtin_skins();
+std::vector<SkinDesign> builtin_skins();
 
 }  // namespace qskin::gen

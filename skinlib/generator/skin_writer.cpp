@@ -44,17 +44,17 @@ std::uint8_t clamp_byte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 
 
 }  // namespace
 
-std::vector<std::uint8_t> make_grain(const SkinSpec& spec, std::uint16_t width,
+std::vector<std::uint8_t> make_grain(const SkinDesign& design, std::uint16_t width,
                                      std::uint16_t height) {
-  Rng rng{spec.seed * 2654435761u + 0x9E3779B9u};
-  const int amp = std::max(1, spec.grain_amplitude);
+  Rng rng{design.seed * 2654435761u + 0x9E3779B9u};
+  const int amp = std::max(1, design.grain_amplitude);
   std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height);
   std::vector<int> column(width, 0);
   for (int y = 0; y < height; ++y) {
     int run = 0;
     for (int x = 0; x < width; ++x) {
       int v = 0;
-      switch (spec.grain) {
+      switch (design.grain) {
         case Grain::fine:
           v = rng.symmetric(amp);
           break;
@@ -76,17 +76,17 @@ std::vector<std::uint8_t> make_grain(const SkinSpec& spec, std::uint16_t width,
   return out;
 }
 
-std::vector<std::uint8_t> build_content(const SkinSpec& spec, std::uint16_t texture_width,
+std::vector<std::uint8_t> build_content(const SkinDesign& design, std::uint16_t texture_width,
                                         std::uint16_t texture_height) {
   std::vector<std::uint8_t> v = {'Q', 'S', 'K', 'N', kContentMajor, kContentMinor, 0, 0};
-  record(v, "NAME", std::vector<std::uint8_t>(spec.name.begin(), spec.name.end()));
+  record(v, "NAME", std::vector<std::uint8_t>(design.name.begin(), design.name.end()));
 
   std::vector<std::uint8_t> colours;
   for (int i = 0; i < colour_count; ++i) {
     colours.push_back(static_cast<std::uint8_t>(i));
-    colours.push_back(spec.colour[i].r);
-    colours.push_back(spec.colour[i].g);
-    colours.push_back(spec.colour[i].b);
+    colours.push_back(design.colour[i].r);
+    colours.push_back(design.colour[i].g);
+    colours.push_back(design.colour[i].b);
   }
   record(v, "COLR", colours);
 
@@ -94,7 +94,7 @@ std::vector<std::uint8_t> build_content(const SkinSpec& spec, std::uint16_t text
   for (int i = 0; i < metric_count; ++i) {
     metrics.push_back(static_cast<std::uint8_t>(i));
     metrics.push_back(0);
-    put16(metrics, static_cast<std::uint16_t>(spec.metric[i]));
+    put16(metrics, static_cast<std::uint16_t>(design.metric[i]));
   }
   record(v, "METR", metrics);
 
@@ -104,7 +104,7 @@ std::vector<std::uint8_t> build_content(const SkinSpec& spec, std::uint16_t text
     put16(body, texture_height);
     body.push_back(0);  // kind: grain
     body.push_back(0);
-    const auto grain = make_grain(spec, texture_width, texture_height);
+    const auto grain = make_grain(design, texture_width, texture_height);
     body.insert(body.end(), grain.begin(), grain.end());
     record(v, "TXTR", body);
   }
@@ -145,9 +145,9 @@ std::vector<std::uint8_t> wrap(const std::vector<std::uint8_t>& content,
   return v;
 }
 
-std::vector<std::uint8_t> make_skin_file(const SkinSpec& spec, std::size_t length) {
+std::vector<std::uint8_t> make_skin_file(const SkinDesign& design, std::size_t length) {
   auto file_for = [&](std::uint16_t rows) {
-    const auto content = build_content(spec, rows ? kTextureWidth : 0, rows);
+    const auto content = build_content(design, rows ? kTextureWidth : 0, rows);
     const auto stream = compress(content);
     if (stream.empty() || content.size() > kMaxContentSize) return std::vector<std::uint8_t>{};
     return wrap(content, stream);

@@ -12,7 +12,7 @@ namespace qskin::gen {
 
 enum class Grain : std::uint8_t { fine, brushed, linen };
 
-struct SkinSpec {
+struct SkinDesign {
   std::string name;
   Rgb colour[colour_count];
   std::int16_t metric[metric_count];
@@ -22,11 +22,11 @@ struct SkinSpec {
 };
 
 // The content bytes: header, NAME, COLR, METR and (when width*height > 0) TXTR.
-std::vector<std::uint8_t> build_content(const SkinSpec& spec, std::uint16_t texture_width,
+std::vector<std::uint8_t> build_content(const SkinDesign& design, std::uint16_t texture_width,
                                         std::uint16_t texture_height);
 
-// The grain texture alone, deterministic for (spec.seed, grain, amplitude, size).
-std::vector<std::uint8_t> make_grain(const SkinSpec& spec, std::uint16_t width,
+// The grain texture alone, deterministic for (design.seed, grain, amplitude, size).
+std::vector<std::uint8_t> make_grain(const SkinDesign& design, std::uint16_t width,
                                      std::uint16_t height);
 
 // The LZMA1 stream of content, without the 13-byte .lzma header. Empty on failure.
@@ -38,7 +38,7 @@ std::vector<std::uint8_t> wrap(const std::vector<std::uint8_t>& content,
 
 // A complete file of exactly `length` bytes: the texture is sized so the stream fills
 // as much of it as fits, the rest is zero padding. Empty if the length cannot be met.
-std::vector<std::uint8_t> make_skin_file(const SkinSpec& spec, std::size_t length);
+std::vector<std::uint8_t> make_skin_file(const SkinDesign& design, std::size_t length);
 
 inline constexpr std::uint16_t kTextureWidth = 256;
 

@@ -87,8 +87,7 @@ Look make_look(const Theme& t, bool active, bool aero) {
     k.outline = mix(k.outline, darken(tint, 0.5f), 0.3f * k.aero);
     k.highlight = lighten(tint, 0.6f);
     k.glow = t.colour[aero_glow];
-    const Rgb glow = k.glow;
-    const bool light_glow = glow.r * 3 + glow.g * 6 + glow.b > 1275;
+    const bool light_glow = k.glow.r * 3 + k.glow.g * 6 + k.glow.b > 1275;
     k.text = light_glow ? darken(t.colour[caption_active_bottom], 0.72f) : Rgb{255, 255, 255};
     k.effect = text_glow;
     if (!active) {
@@ -332,12 +331,10 @@ void frame_layout(HWND hwnd, FrameLayout& l) {
 
   const bool sysmenu = (style & WS_SYSMENU) != 0;
   l.has_close = sysmenu;
+  // Only the boxes the window asked for; the system's greyed-out extra one is left out.
   l.has_max = sysmenu && (style & WS_MAXIMIZEBOX) != 0;
   l.has_min = sysmenu && (style & WS_MINIMIZEBOX) != 0;
   if ((ex & WS_EX_TOOLWINDOW) != 0) l.has_max = l.has_min = false;
-  // The system shows both boxes when either style is present.
-  if (l.has_max || l.has_min) l.has_max = l.has_min = true;
-  if (l.has_max && (style & WS_MAXIMIZEBOX) == 0) l.has_max = false;
   l.close_enabled = l.has_close && close_enabled(hwnd);
 
   if (l.has_close) {

@@ -1,4 +1,4 @@
-// State shared by the parts of the skin DLL.
+// State shared across the skin DLL.
 #pragma once
 
 #include <windows.h>
@@ -60,7 +60,7 @@ struct FrameLayout {
   int width, height;
   RECT inner;         // what the system keeps drawing: client area, menu bar, scroll bars
   int band_top;       // top of the caption band (below the top frame)
-  bool extras;        // menu, scroll bars or edges: the system paints its part first
+  bool extras;        // menu, scroll bars or edges: the system paints those first
   bool has_min, has_max, has_close, close_enabled;
   RECT min, max, close, icon, text;
   HICON icon_handle;

@@ -117,8 +117,8 @@ LRESULT erase_background(HWND hwnd, WindowState* s, WPARAM wp, LPARAM lp) {
   return 1;
 }
 
-// The rest of WM_PRINT once the frame is drawn: the client part, moved to where the
-// client area sits in the window.
+// The rest of WM_PRINT once the frame is drawn: the client area, moved to where it
+// sits in the window.
 LRESULT print_client(HWND hwnd, WindowState* s, WPARAM wp, LPARAM lp) {
   RECT wr, cr;
   GetWindowRect(hwnd, &wr);

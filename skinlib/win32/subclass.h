@@ -1,4 +1,4 @@
-// Entry points of the subclassing part, used by the exports.
+// Subclassing entry points, used by the exports.
 #pragma once
 
 #include <windows.h>

@@ -89,9 +89,9 @@ TEST(BuiltinSkins, NoMoreThanThirtyThree) {
 }
 
 TEST(BuiltinSkins, WriterIsDeterministic) {
-  const auto spec = gen::builtin_skins()[8];
-  EXPECT_EQ(gen::make_skin_file(spec, 13192), gen::make_skin_file(spec, 13192));
-  EXPECT_TRUE(gen::make_skin_file(spec, 60).empty()) << "a length the content cannot fit";
+  const auto design = gen::builtin_skins()[8];
+  EXPECT_EQ(gen::make_skin_file(design, 13192), gen::make_skin_file(design, 13192));
+  EXPECT_TRUE(gen::make_skin_file(design, 60).empty()) << "a length the content cannot fit";
 }
 
 }  // namespace

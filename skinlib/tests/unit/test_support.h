@@ -34,8 +34,8 @@ inline Status parse_exact(const std::vector<std::uint8_t>& bytes, Theme& t) {
 }
 
 // A small valid skin: fallback colours, two changed, a 4x3 texture.
-inline gen::SkinSpec small_spec() {
-  gen::SkinSpec s;
+inline gen::SkinDesign small_design() {
+  gen::SkinDesign s;
   s.name = "Fixture";
   Theme d;
   set_defaults(d);
@@ -47,7 +47,7 @@ inline gen::SkinSpec small_spec() {
   return s;
 }
 
-inline std::vector<std::uint8_t> small_content() { return gen::build_content(small_spec(), 4, 3); }
+inline std::vector<std::uint8_t> small_content() { return gen::build_content(small_design(), 4, 3); }
 
 inline std::vector<std::uint8_t> small_file() {
   const auto content = small_content();

@@ -1,5 +1,8 @@
-// Shows a window like the program's, skinned: skinlib_demo SKIN AERO X Y [SECONDS]
-// SKIN 0 leaves it unskinned. For screenshots and for trying skins by hand.
+// Shows a window like the program's, skinned:
+//   skinlib_demo SKIN AERO X Y [SECONDS [ACTIVE [MESSAGE]]]
+// SKIN 0 leaves it unskinned. For screenshots and for trying skins by hand; with
+// ACTIVE 1 the caption keeps its active look when another window takes the focus,
+// so that several windows can be shown side by side. MESSAGE 1 opens a message box too.
 #include <windows.h>
 
 #include <cstdlib>
@@ -12,6 +15,8 @@ int main(int argc, char** argv) {
   const int x = argc > 3 ? std::atoi(argv[3]) : 100;
   const int y = argc > 4 ? std::atoi(argv[4]) : 100;
   const int seconds = argc > 5 ? std::atoi(argv[5]) : 600;
+  const bool keep_active = argc > 6 && std::atoi(argv[6]) != 0;
+  const bool message = argc > 7 && std::atoi(argv[7]) != 0;
   const auto& d = qskin::test::dll();
   if (d.attach == nullptr) return 1;
   char title[64];
@@ -23,6 +28,10 @@ int main(int argc, char** argv) {
   }
   qskin::test::ProgramWindow w = qskin::test::make_program_window(x, y, title);
   SetWindowPos(w.main, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  if (message) {
+    MessageBoxA(w.main, "\xC4\xE3\xBA\xC3\xA3\xAC skinned message box.", "Quorvel",
+                MB_OKCANCEL | MB_ICONINFORMATION);
+  }
   const DWORD end = GetTickCount() + DWORD(seconds) * 1000;
   while (IsWindow(w.main) && GetTickCount() < end) {
     MSG m;
@@ -32,6 +41,7 @@ int main(int argc, char** argv) {
         DispatchMessageW(&m);
       }
     }
+    if (keep_active && GetForegroundWindow() != w.main) SendMessageW(w.main, WM_NCACTIVATE, TRUE, 0);
     Sleep(10);
   }
   return 0;

@@ -186,6 +186,48 @@ TEST(Skinning, EditBorderFollowsFocus) {
   });
 }
 
+TEST(Skinning, ButtonStillClicks) {
+  on_fresh_thread([&] {
+    ProgramWindow w = make_program_window();
+    ASSERT_TRUE(attach(9));
+    pump(150);
+    const int before = button_clicks();
+    RECT r;
+    GetWindowRect(w.button, &r);
+    click_at(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    EXPECT_EQ(button_clicks(), before + 1);
+    SendMessageW(w.button, BM_CLICK, 0, 0);
+    pump(100);
+    EXPECT_EQ(button_clicks(), before + 2);
+    DestroyWindow(w.main);
+  });
+}
+
+TEST(Skinning, WindowsStayAnsiWithTheirTexts) {
+  on_fresh_thread([&] {
+    ProgramWindow w = make_program_window(200, 200, "Quorvel \xBB\xF1\xC8\xA1");
+    ASSERT_TRUE(attach(9));
+    pump(150);
+    for (HWND h : {w.main, w.button, w.edit}) EXPECT_FALSE(IsWindowUnicode(h));
+    char buf[64];
+    GetWindowTextA(w.main, buf, sizeof buf);
+    EXPECT_STREQ(buf, "Quorvel \xBB\xF1\xC8\xA1");
+    GetWindowTextA(w.button, buf, sizeof buf);
+    EXPECT_STREQ(buf, "\xBB\xF1\xC8\xA1");
+    GetWindowTextA(w.edit, buf, sizeof buf);
+    EXPECT_STREQ(buf, "12345");
+    // A new caption text is taken and drawn: the caption changes where the text is.
+    const Pixels before = screen_of(w.main);
+    SetWindowTextA(w.main, "Q");
+    pump(150);
+    GetWindowTextA(w.main, buf, sizeof buf);
+    EXPECT_STREQ(buf, "Q");
+    const Pixels after = screen_of(w.main);
+    EXPECT_GT(differing(before, after, client_in_window(w.main).top), 40);
+    DestroyWindow(w.main);
+  });
+}
+
 TEST(Skinning, SizesStayWhatTheProgramSet) {
   on_fresh_thread([&] {
     ProgramWindow w = make_program_window();
@@ -241,6 +283,7 @@ std::vector<std::uint8_t> bad_bytes(int kind) {
     case 4: b[1] = 'X'; break;                  // bad magic
     case 5: b[20] ^= 0x5A; b[40] ^= 0xA5; break;  // damaged stream
     case 6: b.resize(12); break;                // shorter than the header
+    case 7: break;                              // negative length
     default: break;
   }
   return b;
@@ -255,6 +298,7 @@ TEST_P(Rejected, ReturnsZeroAndChangesNothing) {
     int r;
     if (kind == 0) r = dll().attach(nullptr, 13192, "", 0, 0, 0);
     else if (kind == 1) r = dll().attach(b.data(), 0, "", 0, 0, 0);
+    else if (kind == 7) r = dll().attach(b.data(), -int(b.size()), "", 0, 0, 0);
     else r = dll().attach(b.data(), int(b.size()), "", 0, 0, 0);
     EXPECT_EQ(r, 0) << GetParam().what;
     RedrawWindow(w.main, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -267,7 +311,8 @@ TEST_P(Rejected, ReturnsZeroAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Inputs, Rejected,
                          testing::Values(BadSkin{"null", 0}, BadSkin{"zero_length", 1}, BadSkin{"garbage", 2},
                                          BadSkin{"truncated", 3}, BadSkin{"bad_magic", 4},
-                                         BadSkin{"damaged_stream", 5}, BadSkin{"too_short", 6}),
+                                         BadSkin{"damaged_stream", 5}, BadSkin{"too_short", 6},
+                                         BadSkin{"negative_length", 7}),
                          [](const testing::TestParamInfo<BadSkin>& i) { return std::string(i.param.what); });
 
 TEST(Skinning, BadSkinKeepsTheCurrentLook) {
@@ -422,6 +467,26 @@ TEST(Skinning, CloseBoxCloses) {
     pump(200);
     EXPECT_FALSE(IsWindow(w.main));
     if (IsWindow(w.main)) DestroyWindow(w.main);
+  });
+}
+
+TEST(Skinning, GreyedCloseBoxDoesNothing) {
+  on_fresh_thread([&] {
+    ProgramWindow w = make_program_window();
+    ASSERT_TRUE(attach(9));
+    pump(150);
+    const Pixels enabled = screen_of(w.main);
+    EnableMenuItem(GetSystemMenu(w.main, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    RedrawWindow(w.main, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    pump(150);
+    const Pixels greyed = screen_of(w.main);
+    EXPECT_GT(differing(enabled, greyed, client_in_window(w.main).top), 10) << "the glyph fades";
+    const POINT close_box = centre_of(w.main, HTCLOSE);
+    ASSERT_GE(close_box.x, 0);
+    click_at(close_box);
+    pump(150);
+    EXPECT_TRUE(IsWindow(w.main));
+    DestroyWindow(w.main);
   });
 }
 

@@ -12,8 +12,11 @@
 namespace qskin::test {
 namespace {
 
+std::atomic<int> g_clicks{0};
+
 LRESULT CALLBACK main_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_DESTROY) return 0;
+  if (msg == WM_COMMAND && LOWORD(wp) == 101 && HIWORD(wp) == BN_CLICKED) ++g_clicks;
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
@@ -86,6 +89,8 @@ void send_mouse(DWORD flags, POINT at) {
 
 }  // namespace
 
+int button_clicks() { return g_clicks; }
+
 const Dll& dll() {
   static Dll d = [] {
     Dll r;
@@ -119,6 +124,7 @@ bool theme_of(int n, Theme& t) {
 
 ProgramWindow make_program_window(int x, int y, const char* title) {
   register_classes();
+  SetCursorPos(2, 2);  // a cursor left over a control would make it hot
   ProgramWindow w;
   HINSTANCE inst = GetModuleHandleA(nullptr);
   w.main = CreateWindowExA(0, "QvTestMain", title, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,

@@ -37,6 +37,9 @@ struct ProgramWindow {
 ProgramWindow make_program_window(int x = 200, int y = 200, const char* title = "Quorvel");
 inline constexpr COLORREF kPaintedColour = RGB(0x12, 0x9A, 0x3C);
 
+// BN_CLICKED notifications the program window has had from its button so far.
+int button_clicks();
+
 // Processes messages for about ms milliseconds.
 void pump(int ms = 60);
 
