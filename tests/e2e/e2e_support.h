@@ -9,6 +9,12 @@
 
 namespace e2e {
 
+// The identities of the main window's elements.
+inline constexpr UINT kBannerId = 369173121;
+inline constexpr UINT kButtonId = 369164291;
+inline constexpr UINT kNumberBoxId = 369164290;
+inline constexpr DWORD kFatalExitCode = 0xFFFFFFFF;  // -1 as the system reports it
+
 // The exe builds under test, as Windows paths.
 std::string ProgramPath();
 std::string TestBuildPath(const char* file_name);

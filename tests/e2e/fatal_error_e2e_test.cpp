@@ -7,8 +7,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr DWORD kFatalExitCode = 0xFFFFFFFF;
-
 struct FatalCase {
   const char* label;
   const char* request;

@@ -11,10 +11,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr UINT kBannerId = 369173121;
-constexpr UINT kButtonId = 369164291;
-constexpr UINT kNumberBoxId = 369164290;
-
 // Makes the recorder the http protocol's handler for the test run, and puts the prefix's
 // own handler back afterwards so that the program opens a real browser outside the tests.
 class RecorderRegistration : public ::testing::Environment {

@@ -10,8 +10,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr DWORD kFatalExitCode = 0xFFFFFFFF;
-
 // Runs the exe where it lies until its window shows, then closes it.
 DWORD RunUntilWindowAndClose(const std::string& exe) {
   Program program(exe);

@@ -7,10 +7,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr UINT kBannerId = 369173121;
-constexpr UINT kButtonId = 369164291;
-constexpr UINT kNumberBoxId = 369164290;
-
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -8,8 +8,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr UINT kButtonId = 369164291;
-constexpr DWORD kFatalExitCode = 0xFFFFFFFF;
 const char kFirstLine[] = "A run-time error has occurred.\r\n\r\n";
 
 std::string Library(const TempFolder& folder) { return folder.File("SkinH_EL.dll"); }
