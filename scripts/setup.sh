@@ -12,6 +12,7 @@ packages=(
   wine wine32:i386 wine64 fonts-wine libxrender1:i386 libxcursor1:i386 libxi6:i386 libxrandr2:i386
   xvfb xdotool imagemagick x11-utils
   locales fonts-wqy-microhei dpkg-dev attr
+  clang libclang-rt-14-dev
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
@@ -55,7 +56,9 @@ prefix="$cache/mingw"
 toolchain="$top/cmake/mingw-i686.cmake"
 cross_build() { # name source-package lib-file cmake-args...
   local name=$1 pkg=$2 lib=$3; shift 3
-  [ -f "$prefix/lib/$lib" ] && return 0
+  local stamp="$prefix/lib/$lib.args"
+  # Built before with the same arguments: nothing to do. Other arguments build it again.
+  [ -f "$prefix/lib/$lib" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$*" ] && return 0
   local work="$cache/src/$name" log="$cache/src/$name.log"
   rm -rf "$work" && mkdir -p "$work"
   echo "cross-building $name for MinGW (log: $log)"
@@ -67,7 +70,11 @@ cross_build() { # name source-package lib-file cmake-args...
     cmake --build "$work/build" -j"$(nproc)" &&
     cmake --install "$work/build"
   } >"$log" 2>&1 || { tail -n 30 "$log"; echo "cross-building $name failed"; exit 1; }
+  echo "$*" >"$stamp"
 }
+# Small rather than fast (it decodes one banner), with the C library's own printf and
+# scanf for its messages instead of MinGW's, and no unwind tables (no C++ passes through it).
 cross_build libjpeg libjpeg-turbo libjpeg.a \
-  -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+  -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DCMAKE_BUILD_TYPE=MinSizeRel \
+  "-DCMAKE_C_FLAGS=-D__USE_MINGW_ANSI_STDIO=0 -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections"
 cross_build liblzma xz-utils liblzma.a -DBUILD_SHARED_LIBS=OFF -DENABLE_NLS=OFF

@@ -1,25 +1,21 @@
 // The program's one allocator. Every request is met or the program ends through the
 // fatal-error box, so no caller ever sees an empty allocation.
-#include <windows.h>
-
 #include <cstddef>
 #include <new>
 
 #include "shell/fatal_error_text.h"
+#include "shell/win32/heap_win32.h"
 #include "shell/win32/program_win32.h"
 
 namespace quorvel {
 
 void* Allocate(std::size_t bytes) {
-  // A zero-byte request still gets a block of its own, as operator new requires.
-  void* block = HeapAlloc(GetProcessHeap(), 0, bytes != 0 ? bytes : 1);
+  void* block = RequestHeapBlock(bytes);
   if (block == nullptr) ReportFatalError(AllocationFailedMessage(bytes).view(), 0);
   return block;
 }
 
-void Release(void* block) {
-  if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
-}
+void Release(void* block) { ReturnHeapBlock(block); }
 
 }  // namespace quorvel
 

@@ -12,8 +12,14 @@ namespace quorvel {
 
 namespace {
 
+// Set once the table exists. The fatal-error path releases through it and can start
+// inside the table's own construction, when the heap refused it; asking for the table
+// then would wait for that construction for ever.
+bool g_bindings_made = false;
+
 OutsideFunctionBindings& Bindings() {
   static OutsideFunctionBindings bindings(kOutsideFunctionTable);
+  g_bindings_made = true;
   return bindings;
 }
 
@@ -56,6 +62,8 @@ std::uint32_t CallOutsideFunction(std::size_t index,
   return outcome.result;
 }
 
-void ReleaseOutsideLibraries() { Bindings().ReleaseAll(Loader()); }
+void ReleaseOutsideLibraries() {
+  if (g_bindings_made) Bindings().ReleaseAll(Loader());
+}
 
 }  // namespace quorvel

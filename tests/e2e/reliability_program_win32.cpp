@@ -1,0 +1,358 @@
+// A test build of the exe for the reliability tests: the program's own handlers, and in
+// place of the process heap a stand-in that can refuse one request and report what it saw.
+// Everything it does is asked for through the environment; with none of it set it behaves
+// as the program does.
+//
+//   QUORVEL_TEST_REFUSE=<scope>:<k>  refuse the k-th heap request (1-based) of the scope:
+//                                     "any" counts from the process start, "created",
+//                                     "click" and "feedback" count inside that handler;
+//                                     "string" refuses the k-th automation string instead.
+//   QUORVEL_TEST_LOG=<file>           one line for each heap request and for each library
+//                                     load and release and COM start and end, in order:
+//                                       heap <n> <scope> <k> <bytes> [refused]
+//                                       string <k> <characters> [refused]
+//                                       load <handle> <file> | free <handle>
+//                                       ole-initialize <result> | ole-uninitialize
+//   QUORVEL_TEST_COUNTS=<file>        after each click and feedback handler, one line:
+//                                       <handler calls> <live blocks> <live bytes>
+//                                       <handles> <gdi> <user> <private bytes>
+//
+// Nothing here uses the heap it stands in for: texts are formatted into fixed buffers.
+#include <windows.h>
+#include <ole2.h>
+#include <psapi.h>
+#include <winternl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "links/win32/link_handlers_win32.h"
+#include "shell/win32/heap_win32.h"
+#include "skin/win32/skin_application_win32.h"
+#include "ui/win32/main_window_win32.h"
+
+namespace {
+
+enum Scope { kAny, kCreated, kClick, kFeedback, kScopeCount, kString = kScopeCount };
+const char* const kScopeNames[kScopeCount] = {"any", "created", "click", "feedback"};
+
+struct Settings {
+  bool read = false;
+  Scope refuse_scope = kAny;
+  unsigned long refuse_at = 0;  // 0: refuse nothing
+  char log_path[MAX_PATH] = {};
+  char counts_path[MAX_PATH] = {};
+};
+
+struct HeapState {
+  Scope scope = kAny;  // the handler being run, kAny outside them
+  unsigned long requests[kScopeCount] = {};
+  long live_blocks = 0;
+  long long live_bytes = 0;
+  unsigned long handler_calls = 0;
+  unsigned long strings = 0;
+  HANDLE log = nullptr;  // opened on the first line written
+};
+
+Settings g_settings;
+HeapState g_heap;
+
+// Read on the first use, which comes before any heap request of the program.
+const Settings& TestSettings() {
+  if (!g_settings.read) {
+    g_settings.read = true;
+    char refuse[64] = {};
+    if (GetEnvironmentVariableA("QUORVEL_TEST_REFUSE", refuse, sizeof refuse) > 0) {
+      char* colon = std::strchr(refuse, ':');
+      if (colon != nullptr) {
+        *colon = '\0';
+        for (int s = 0; s < kScopeCount; ++s) {
+          if (std::strcmp(refuse, kScopeNames[s]) == 0) g_settings.refuse_scope = Scope(s);
+        }
+        if (std::strcmp(refuse, "string") == 0) g_settings.refuse_scope = kString;
+        unsigned long k = 0;
+        for (const char* c = colon + 1; *c >= '0' && *c <= '9'; ++c) k = k * 10 + (*c - '0');
+        g_settings.refuse_at = k;
+      }
+    }
+    GetEnvironmentVariableA("QUORVEL_TEST_LOG", g_settings.log_path, MAX_PATH);
+    GetEnvironmentVariableA("QUORVEL_TEST_COUNTS", g_settings.counts_path, MAX_PATH);
+  }
+  return g_settings;
+}
+
+void WriteLogLine(const char* line) {
+  const Settings& settings = TestSettings();
+  if (settings.log_path[0] == '\0') return;
+  if (g_heap.log == nullptr) {
+    const HANDLE file = CreateFileA(settings.log_path, FILE_APPEND_DATA,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    g_heap.log = file;
+  }
+  DWORD written = 0;
+  WriteFile(g_heap.log, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+}
+
+// --- Library holds and COM, seen at the exe's own import slots -------------------------
+
+HMODULE(WINAPI* g_load_library)(LPCSTR) = nullptr;
+BOOL(WINAPI* g_free_library)(HMODULE) = nullptr;
+HRESULT(WINAPI* g_ole_initialize)(LPVOID) = nullptr;
+void(WINAPI* g_ole_uninitialize)() = nullptr;
+BSTR(WINAPI* g_sys_alloc_string_len)(const OLECHAR*, UINT) = nullptr;
+
+unsigned long HandleNumber(HMODULE module) {
+  return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(module));
+}
+
+HMODULE WINAPI LoggedLoadLibrary(LPCSTR file) {
+  const HMODULE module = g_load_library(file);
+  if (module != nullptr) {
+    char line[1100];  // wsprintfA writes at most 1,024 characters
+    wsprintfA(line, "load %08lx %.1000s\n", HandleNumber(module), file);
+    WriteLogLine(line);
+  }
+  return module;
+}
+
+BOOL WINAPI LoggedFreeLibrary(HMODULE module) {
+  char line[64];
+  wsprintfA(line, "free %08lx\n", HandleNumber(module));
+  WriteLogLine(line);
+  return g_free_library(module);
+}
+
+HRESULT WINAPI LoggedOleInitialize(LPVOID reserved) {
+  const HRESULT result = g_ole_initialize(reserved);
+  char line[64];
+  wsprintfA(line, "ole-initialize %08lx\n", static_cast<unsigned long>(result));
+  WriteLogLine(line);
+  return result;
+}
+
+void WINAPI LoggedOleUninitialize() {
+  WriteLogLine("ole-uninitialize\n");
+  g_ole_uninitialize();
+}
+
+BSTR WINAPI CountedSysAllocStringLen(const OLECHAR* characters, UINT length) {
+  const Settings& settings = TestSettings();
+  const unsigned long k = ++g_heap.strings;
+  const bool refuse = settings.refuse_scope == kString && settings.refuse_at == k;
+  char line[96];
+  wsprintfA(line, "string %lu %u%s\n", k, length, refuse ? " refused" : "");
+  WriteLogLine(line);
+  return refuse ? nullptr : g_sys_alloc_string_len(characters, length);
+}
+
+// Points the exe's import slot of the function at the replacement; the original goes to
+// *original. Only the exe's own calls pass through the slot, which is what is observed.
+template <typename Function>
+void ReplaceImport(const char* library, const char* name, Function replacement,
+                   Function* original) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  if (imports.VirtualAddress == 0) return;
+  for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       entry->Name != 0; ++entry) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), library) != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      const auto* by_name =
+          reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), name) != 0) continue;
+      DWORD old = 0;
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old);
+      *original = reinterpret_cast<Function>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+    }
+  }
+}
+
+struct ImportObserver {
+  ImportObserver() {
+    const Settings& settings = TestSettings();
+    if (settings.log_path[0] == '\0' && settings.refuse_scope != kString) return;
+    ReplaceImport("oleaut32.dll", "SysAllocStringLen", &CountedSysAllocStringLen,
+                  &g_sys_alloc_string_len);
+    ReplaceImport("kernel32.dll", "LoadLibraryA", &LoggedLoadLibrary, &g_load_library);
+    ReplaceImport("kernel32.dll", "FreeLibrary", &LoggedFreeLibrary, &g_free_library);
+    ReplaceImport("ole32.dll", "OleInitialize", &LoggedOleInitialize, &g_ole_initialize);
+    ReplaceImport("ole32.dll", "OleUninitialize", &LoggedOleUninitialize, &g_ole_uninitialize);
+  }
+} g_import_observer;
+
+// --- Counts of what the process holds ------------------------------------------------
+
+// Handles of this process in the system's handle list, for systems where
+// GetProcessHandleCount does not answer.
+unsigned long ListedHandles() {
+  struct Entry {
+    USHORT process_id, back_trace;
+    UCHAR type, attributes;
+    USHORT value;
+    PVOID object;
+    ULONG access;
+  };
+  using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
+  if (query == nullptr) return 0;
+  const SIZE_T size = 8u << 20;
+  void* buffer = VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (buffer == nullptr) return 0;
+  unsigned long mine = 0;
+  ULONG length = 0;
+  if (query(16 /* SystemHandleInformation */, buffer, static_cast<ULONG>(size), &length) == 0) {
+    const ULONG count = *static_cast<ULONG*>(buffer);
+    const auto* entries =
+        reinterpret_cast<const Entry*>(static_cast<BYTE*>(buffer) + sizeof(ULONG_PTR));
+    const DWORD pid = GetCurrentProcessId();
+    for (ULONG i = 0; i < count; ++i) mine += entries[i].process_id == (pid & 0xFFFF);
+  }
+  VirtualFree(buffer, 0, MEM_RELEASE);
+  return mine;
+}
+
+// Live GDI objects where GetGuiResources does not answer: such a system takes a bare table
+// index as a handle, so every index that names an object is counted.
+unsigned long IndexedGdiObjects() {
+  unsigned long count = 0;
+  for (ULONG_PTR index = 1; index < 0x10000; ++index) {
+    count += GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0;
+  }
+  return count;
+}
+
+BOOL CALLBACK CountWindow(HWND window, LPARAM count) {
+  ++*reinterpret_cast<unsigned long*>(count);
+  EnumChildWindows(window, CountWindow, count);
+  return TRUE;
+}
+
+// Windows of this process, message-only ones included, where GetGuiResources does not answer.
+unsigned long OwnWindows() {
+  unsigned long count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&count));
+  for (HWND window = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); window != nullptr;
+       window = FindWindowExA(HWND_MESSAGE, window, nullptr, nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    if (pid == GetCurrentProcessId()) ++count;
+  }
+  return count;
+}
+
+void WriteCounts() {
+  const Settings& settings = TestSettings();
+  if (settings.counts_path[0] == '\0') return;
+  const HANDLE self = GetCurrentProcess();
+  DWORD handles = 0;
+  if (!GetProcessHandleCount(self, &handles) || handles == 0) handles = ListedHandles();
+  DWORD gdi = GetGuiResources(self, GR_GDIOBJECTS);
+  if (gdi == 0) gdi = IndexedGdiObjects();
+  DWORD user = GetGuiResources(self, GR_USEROBJECTS);
+  if (user == 0) user = OwnWindows();
+  PROCESS_MEMORY_COUNTERS_EX memory = {};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(self, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory);
+  // The commit charge: where the private-bytes field stays empty, the page-file use is it.
+  const SIZE_T private_bytes =
+      memory.PrivateUsage != 0 ? memory.PrivateUsage : memory.PagefileUsage;
+  char line[256];
+  wsprintfA(line, "%lu %ld %lu %lu %lu %lu %lu\n", g_heap.handler_calls, g_heap.live_blocks,
+            static_cast<unsigned long>(g_heap.live_bytes), static_cast<unsigned long>(handles),
+            static_cast<unsigned long>(gdi), static_cast<unsigned long>(user),
+            static_cast<unsigned long>(private_bytes));
+  const HANDLE file = CreateFileA(settings.counts_path, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, line, static_cast<DWORD>(std::strlen(line)), &written, nullptr);
+  CloseHandle(file);
+}
+
+// --- The handlers, each run in its scope ------------------------------------------------
+
+class InScope {
+ public:
+  explicit InScope(Scope scope) : outer_(g_heap.scope) { g_heap.scope = scope; }
+  ~InScope() { g_heap.scope = outer_; }
+
+ private:
+  Scope outer_;
+};
+
+void OnCreatedForTest() {
+  InScope scope(kCreated);
+  quorvel::OnMainWindowCreated();
+}
+
+void OnClickForTest() {
+  {
+    InScope scope(kClick);
+    quorvel::OnAvatarButtonClicked();
+  }
+  ++g_heap.handler_calls;
+  WriteCounts();
+}
+
+void OnFeedbackForTest(std::int32_t first, std::int32_t second) {
+  {
+    InScope scope(kFeedback);
+    quorvel::OnBannerFeedback(first, second);
+  }
+  ++g_heap.handler_calls;
+  WriteCounts();
+}
+
+}  // namespace
+
+namespace quorvel {
+
+MainWindowEvents ProgramMainWindowEvents() {
+  return {OnCreatedForTest, OnClickForTest, OnFeedbackForTest};
+}
+
+void* RequestHeapBlock(std::size_t bytes) {
+  const Settings& settings = TestSettings();
+  const unsigned long overall = ++g_heap.requests[kAny];
+  const Scope scope = g_heap.scope;
+  const unsigned long in_scope = scope == kAny ? overall : ++g_heap.requests[scope];
+  const unsigned long counted = settings.refuse_scope == kString ? 0
+                                : settings.refuse_scope == kAny  ? overall
+                                : settings.refuse_scope == scope ? in_scope
+                                                                 : 0;
+  const bool refuse = settings.refuse_at != 0 && counted == settings.refuse_at;
+  if (settings.log_path[0] != '\0') {
+    char line[128];
+    wsprintfA(line, "heap %lu %s %lu %lu%s\n", overall, kScopeNames[scope], in_scope,
+              static_cast<unsigned long>(bytes), refuse ? " refused" : "");
+    WriteLogLine(line);
+  }
+  if (refuse) return nullptr;
+  void* block = HeapAlloc(GetProcessHeap(), 0, bytes != 0 ? bytes : 1);
+  if (block != nullptr) {
+    ++g_heap.live_blocks;
+    g_heap.live_bytes += static_cast<long long>(HeapSize(GetProcessHeap(), 0, block));
+  }
+  return block;
+}
+
+void ReturnHeapBlock(void* block) {
+  if (block == nullptr) return;
+  --g_heap.live_blocks;
+  g_heap.live_bytes -= static_cast<long long>(HeapSize(GetProcessHeap(), 0, block));
+  HeapFree(GetProcessHeap(), 0, block);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,213 @@
+#include "reliability_support.h"
+
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace reliability {
+
+using namespace e2e;
+
+const char kFatalFirstLines[] = "A run-time error has occurred.\r\n\r\n";
+
+namespace {
+
+// Makes the stand-in browser the http protocol's handler for the test run, and has Wine end
+// a crashing helper without a dialog that would wait for a click; puts both back afterwards.
+class TestSystem : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\WineDbg", 0, nullptr, 0,
+                    KEY_ALL_ACCESS, nullptr, &debugger_key_, nullptr);
+    DWORD size = sizeof old_crash_dialog_;
+    had_crash_dialog_ = RegQueryValueExA(debugger_key_, "ShowCrashDialog", nullptr, nullptr,
+                                         reinterpret_cast<BYTE*>(&old_crash_dialog_),
+                                         &size) == ERROR_SUCCESS;
+    const DWORD off = 0;
+    RegSetValueExA(debugger_key_, "ShowCrashDialog", 0, REG_DWORD,
+                   reinterpret_cast<const BYTE*>(&off), sizeof off);
+
+    RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
+                    KEY_ALL_ACCESS, nullptr, &command_key_, nullptr);
+    char old[1024] = {};
+    size = sizeof old;
+    had_value_ = RegQueryValueExA(command_key_, nullptr, nullptr, nullptr,
+                                  reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
+    old_value_ = old;
+    const std::string command = "\"" + TestBuildPath("url_recorder.exe") + "\" %1";
+    RegSetValueExA(command_key_, nullptr, 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(command.c_str()),
+                   static_cast<DWORD>(command.size() + 1));
+    // A DDE conversation would bypass the command line.
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec\\Application");
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec\\Topic");
+    RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec");
+  }
+  void TearDown() override {
+    if (had_value_) {
+      RegSetValueExA(command_key_, nullptr, 0, REG_SZ,
+                     reinterpret_cast<const BYTE*>(old_value_.c_str()),
+                     static_cast<DWORD>(old_value_.size() + 1));
+    } else {
+      RegDeleteValueA(command_key_, nullptr);
+    }
+    RegCloseKey(command_key_);
+    if (had_crash_dialog_) {
+      RegSetValueExA(debugger_key_, "ShowCrashDialog", 0, REG_DWORD,
+                     reinterpret_cast<const BYTE*>(&old_crash_dialog_), sizeof old_crash_dialog_);
+    } else {
+      RegDeleteValueA(debugger_key_, "ShowCrashDialog");
+    }
+    RegCloseKey(debugger_key_);
+  }
+
+ private:
+  HKEY command_key_ = nullptr, debugger_key_ = nullptr;
+  bool had_crash_dialog_ = false;
+  DWORD old_crash_dialog_ = 0;
+  bool had_value_ = false;
+  std::string old_value_;
+};
+
+const ::testing::Environment* const kTestSystem =
+    ::testing::AddGlobalTestEnvironment(new TestSystem);
+
+bool HelperRunning() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32First(snapshot, &entry); more && !found;
+       more = Process32Next(snapshot, &entry)) {
+    for (const char* name : {"rundll32.exe", "url_recorder.exe", "winedbg.exe"}) {
+      found = found || lstrcmpiA(entry.szExeFile, name) == 0;
+    }
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+}  // namespace
+
+std::string ReliabilityBuild() { return TestBuildPath("quorvel_reliability.exe"); }
+
+unsigned long CountSetting(const char* name, unsigned long fallback) {
+  char value[32] = {};
+  if (GetEnvironmentVariableA(name, value, sizeof value) == 0) return fallback;
+  const unsigned long count = std::strtoul(value, nullptr, 10);
+  return count != 0 ? count : fallback;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
+}
+
+unsigned long long FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::string FullWindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 20000, &length)) {
+    return "<no answer>";
+  }
+  std::string text(length + 1, '\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_NORMAL, 20000, &copied);
+  text.resize(copied);
+  return text;
+}
+
+bool PasteText(HWND box, const std::string& ansi, DWORD timeout_ms) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, ansi.size() + 1);
+  if (memory == nullptr) {
+    CloseClipboard();
+    return false;
+  }
+  char* bytes = static_cast<char*>(GlobalLock(memory));
+  memcpy(bytes, ansi.c_str(), ansi.size() + 1);
+  GlobalUnlock(memory);
+  const bool placed = SetClipboardData(CF_TEXT, memory) != nullptr;
+  CloseClipboard();
+  if (!placed) return false;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(box, EM_SETSEL, 0, -1, SMTO_NORMAL, 20000, &result);
+  return SendMessageTimeoutA(box, WM_PASTE, 0, 0, SMTO_NORMAL, timeout_ms, &result) != 0;
+}
+
+std::string AnsiRoundTrip(const std::string& ansi) {
+  if (ansi.empty()) return ansi;
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+      CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+      static_cast<int>(wide.size()))));
+  std::string back(wide.size() * 2, '\0');
+  back.resize(static_cast<std::size_t>(WideCharToMultiByte(
+      CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), back.data(),
+      static_cast<int>(back.size()), nullptr, nullptr)));
+  return back;
+}
+
+std::string Utf8FromAnsi(const std::string& ansi) {
+  if (ansi.empty()) return ansi;
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+      CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+      static_cast<int>(wide.size()))));
+  std::string utf8(wide.size() * 4, '\0');
+  utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(
+      CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
+      static_cast<int>(utf8.size()), nullptr, nullptr)));
+  return utf8;
+}
+
+std::string AvatarAddress(const std::string& n) {
+  return "http://" QUORVEL_AVATAR_HOST "/headimg_dl?bs=" + n + "&dst_uin=" + n + "&src_uin=" + n +
+         "&fid=" + n + "&spec=100&url_enc=0&referer=bu_interface&term_type=PC";
+}
+
+bool WaitForHelpersToEnd(DWORD timeout_ms) {
+  return WaitUntil([] { return !HelperRunning(); }, timeout_ms);
+}
+
+BrowserRecord::BrowserRecord() : path_(folder_.File("opened.txt")) {
+  SetEnvironmentVariableA("QUORVEL_URL_LOG", path_.c_str());
+}
+
+BrowserRecord::~BrowserRecord() { SetEnvironmentVariableA("QUORVEL_URL_LOG", nullptr); }
+
+bool BrowserRecord::WaitForBytes(unsigned long long bytes, DWORD timeout_ms) const {
+  return WaitUntil([&] { return Bytes() >= bytes; }, timeout_ms);
+}
+
+bool ReadCounts(const std::string& path, Counts& c) {
+  const std::vector<std::string> lines = ReadLines(path);
+  if (lines.empty()) return false;
+  return std::sscanf(lines.back().c_str(), "%lu %ld %lu %lu %lu %lu %lu", &c.handler_calls,
+                     &c.live_blocks, &c.live_bytes, &c.handles, &c.gdi, &c.user,
+                     &c.private_bytes) == 7;
+}
+
+std::string Describe(const Counts& c) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "after %lu requests: %ld live blocks (%lu bytes), %lu handles, %lu GDI, "
+                "%lu USER, %lu private bytes",
+                c.handler_calls, c.live_blocks, c.live_bytes, c.handles, c.gdi, c.user,
+                c.private_bytes);
+  return text;
+}
+
+}  // namespace reliability
