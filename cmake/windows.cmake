@@ -5,6 +5,15 @@ add_link_options(-static -static-libgcc -static-libstdc++ -s
   -Wl,--no-insert-timestamp
   -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,1
   -Wl,--major-os-version,6 -Wl,--minor-os-version,1)
+# Smaller images: unreferenced functions and data are dropped, and the terminate handler is
+# plain abort() - the verbose one would print to a console a GUI program does not have,
+# and it drags the C++ demangler in.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(-Wl,--gc-sections -Wl,--defsym,__ZN9__gnu_cxx27__verbose_terminate_handlerEv=_abort)
+# Exes lay their sections out in the file as in memory: Wine then maps them from the file
+# rather than reading the whole image, resources and all, into private memory at start.
+# The skin library keeps the fixed size it is padded to.
+add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--file-alignment,4096>")
 
 set(QUORVEL_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh

@@ -159,25 +159,37 @@ TEST_F(BadInputTest, EveryGbkPairReachesTheBrowser) {
 // the program runs on and the window takes the next text. The soak run pastes 1 MiB.
 TEST_F(BadInputTest, AnAddressTooLongForACommandLineOpensNothingAndTheWindowStaysUsable) {
   const std::size_t length = CountSetting("QUORVEL_SOAK_LONG_TEXT_BYTES", 64 * 1024);
+  // Wine's edit control takes time growing with the square of its text's length to take
+  // it and to paint it (about 10 s for 64 KiB), and answers nothing meanwhile.
+  const double pieces = static_cast<double>(length) / (64 * 1024);
+  const auto patience = static_cast<DWORD>(60000 + 20000 * pieces * pieces);
   const std::string text = Repeat("1234567890", length);
-  ASSERT_TRUE(PasteText(box_, text, 60 * 60 * 1000));
-  const std::string held = FullWindowText(box_);
+  const DWORD start = GetTickCount();
+  ASSERT_TRUE(PasteText(box_, text, patience));
+  const DWORD pasted = GetTickCount();
+  const std::string held = FullWindowText(box_, patience);
+  const DWORD answered = GetTickCount();
   ASSERT_EQ(held.size(), length);
   const std::string address = AvatarAddress(held);
   DWORD_PTR result = 0;
-  ASSERT_NE(SendMessageTimeoutA(button_, BM_CLICK, 0, 0, SMTO_NORMAL, 60000, &result), 0)
+  ASSERT_NE(SendMessageTimeoutA(button_, BM_CLICK, 0, 0, SMTO_NORMAL, patience, &result), 0)
       << "the click did not return";
+  const DWORD clicked = GetTickCount();
   EXPECT_TRUE(WaitForHelpersToEnd(60000)) << "the starts of the browser did not end";
   std::size_t whole = 0;
   for (const std::string& line : record_.Lines()) whole += line == address;
   EXPECT_EQ(whole, 0u);
-  std::printf("a %zu-character address: %zu starts of the browser recorded\n",
-              address.size(), record_.Lines().size());
+  std::printf("a %zu-character address: %zu starts of the browser recorded; the paste took "
+              "%lu s, the box answered %lu s later, the click %lu s\n",
+              address.size(), record_.Lines().size(), (pasted - start) / 1000,
+              (answered - pasted) / 1000, (clicked - answered) / 1000);
   EXPECT_EQ(WaitForSingleObject(program_.process(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
       << "the program ended";
-  ExpectUsable();
+  ASSERT_TRUE(PasteText(box_, "57319", patience));
+  EXPECT_EQ(FullWindowText(box_, patience), "57319");
+  EXPECT_EQ(ClickAndRecord(), AvatarAddress("57319"));
   PostMessageA(window_, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program_.WaitForExit(), 0u);
+  EXPECT_EQ(program_.WaitForExit(patience), 0u);
 }
 
 }  // namespace

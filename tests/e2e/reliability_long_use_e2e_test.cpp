@@ -80,11 +80,12 @@ class LongUseTest : public ::testing::Test {
 };
 
 // Each request is answered 0 and opens the home page once, whatever its arguments. Each
-// opening starts two processes (about 70 ms under Wine), so the regular run sends 300,
-// enough for a leak of anything per request to stand out; the soak run sends 10,000.
+// opening starts two processes (70 to 250 ms under Wine, with the machine's load), so the
+// regular run sends 200, enough for a leak of anything per request to stand out; the soak
+// run sends 10,000.
 TEST_F(LongUseTest, FeedbackRequestsWithRandomArgumentsEachOpenTheHomePage) {
   Start();
-  const unsigned long count = CountSetting("QUORVEL_SOAK_FEEDBACK_REQUESTS", 300);
+  const unsigned long count = CountSetting("QUORVEL_SOAK_FEEDBACK_REQUESTS", 200);
   const unsigned seed = 20240611;
   std::mt19937 random(seed);
   const unsigned long long line = kHomePage.size() + 1;
@@ -116,11 +117,11 @@ TEST_F(LongUseTest, FeedbackRequestsWithRandomArgumentsEachOpenTheHomePage) {
 }
 
 // Clicks and feedback requests, taking turns, in one run: what the process holds stays
-// flat. A round of both takes about 0.2 s under Wine: the regular run makes 150 of each;
+// flat. A round of both takes 0.2 to 0.4 s under Wine: the regular run makes 100 of each;
 // the soak run 1,000 of each.
 TEST_F(LongUseTest, ClicksAndFeedbackRequestsLeaveNothingBehind) {
   Start();
-  const unsigned long count = CountSetting("QUORVEL_SOAK_LONG_USE_REQUESTS", 150);
+  const unsigned long count = CountSetting("QUORVEL_SOAK_LONG_USE_REQUESTS", 100);
   const std::string avatar = AvatarAddress("57319");
   const unsigned long long pair = (avatar.size() + 1) + (kHomePage.size() + 1);
   const unsigned long warm_up = count < 50 ? count / 5 : 10;

@@ -115,15 +115,15 @@ unsigned long long FileSize(const std::string& path) {
   return (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-std::string FullWindowText(HWND window) {
+std::string FullWindowText(HWND window, DWORD timeout_ms) {
   DWORD_PTR length = 0;
-  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 20000, &length)) {
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, timeout_ms, &length)) {
     return "<no answer>";
   }
   std::string text(length + 1, '\0');
   DWORD_PTR copied = 0;
   SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
-                      SMTO_NORMAL, 20000, &copied);
+                      SMTO_NORMAL, timeout_ms, &copied);
   text.resize(copied);
   return text;
 }

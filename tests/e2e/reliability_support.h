@@ -24,8 +24,9 @@ std::vector<std::string> ReadLines(const std::string& path);
 // The file's size without opening it, so that a writer needing sole access is not kept out.
 unsigned long long FileSize(const std::string& path);
 
-// The whole text of a window of another process, however long.
-std::string FullWindowText(HWND window);
+// The whole text of a window of another process, however long; waits for an answer up to
+// the timeout.
+std::string FullWindowText(HWND window, DWORD timeout_ms = 20000);
 // Puts the ANSI text on the clipboard and pastes it over the box's whole content.
 bool PasteText(HWND box, const std::string& ansi, DWORD timeout_ms = 60000);
 // What a text of the ANSI code page becomes after a trip through UTF-16 and back.
