@@ -6,7 +6,8 @@ set(QUORVEL_SYSTEM_LIBRARIES ole32 oleaut32 uuid gdi32 user32 kernel32)
 # quorvel_program(<target> <output dir> <source or object>...): one build of the exe.
 # Test builds swap single pieces (the event bindings, the resources) for their own.
 function(quorvel_program target output_dir)
-  add_executable(${target} WIN32 ${CMAKE_SOURCE_DIR}/shell/win32/winmain_win32.cpp ${ARGN})
+  add_executable(${target} WIN32 ${CMAKE_SOURCE_DIR}/shell/win32/winmain_win32.cpp
+    ${CMAKE_SOURCE_DIR}/shell/win32/library_failures_win32.cpp ${ARGN})
   foreach(layer IN LISTS QUORVEL_WIN32_LAYERS)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:${layer}>)
     target_link_libraries(${target} PRIVATE ${layer})

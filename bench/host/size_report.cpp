@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr std::uint32_t kCodeLimit = 300 * 1024;
+// 300 KB read the strict way: 300,000 bytes, not 300 KiB.
+constexpr std::uint32_t kCodeLimit = 300 * 1000;
 constexpr std::uint32_t kIconType = 3, kRcdataType = 10, kGroupIconType = 14;
 
 class Image {
@@ -185,11 +186,15 @@ int main(int argc, char** argv) {
   table += Row("resource directory and alignment", pe.rsrc->raw_size - data, total);
   table += Row("**the whole file**", total, total);
 
-  char target[256];
+  // Judged on the file's bytes outside .rsrc, alignment included: what the code costs
+  // on disk; what the sections hold is shown beside it.
+  const std::uint64_t code_in_file = total - pe.rsrc->raw_size;
+  char target[384];
   std::snprintf(target, sizeof target,
-                "| code without carried data (what the sections but .rsrc hold) | %s bytes (%.1f KiB) | under %s bytes (300 KiB) | %s |\n",
-                Bytes(code).c_str(), code / 1024.0, Bytes(kCodeLimit).c_str(),
-                code < kCodeLimit ? "pass" : "**FAIL**");
+                "| code without carried data: the file's bytes but .rsrc, headers and alignment "
+                "included (the sections hold %s) | %s bytes (%.1f KiB) | under %s bytes (300 KB) | %s |\n",
+                Bytes(code).c_str(), Bytes(code_in_file).c_str(), code_in_file / 1024.0,
+                Bytes(kCodeLimit).c_str(), code_in_file < kCodeLimit ? "pass" : "**FAIL**");
   std::fputs(table.c_str(), stdout);
   std::fputs(target, stdout);
   Save(Option(argc, argv, "--markdown"), table);

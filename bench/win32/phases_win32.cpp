@@ -152,6 +152,13 @@ void TimeClicks() {
     LetChildrenEnd();
   }
   SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_main_procedure));
+  // The button's looks alone: pressed and released again, each state painted at once.
+  for (int round = 0; round < 5; ++round) {
+    const double start = NowMs();
+    SendMessageA(button, BM_SETSTATE, TRUE, 0);
+    SendMessageA(button, BM_SETSTATE, FALSE, 0);
+    Record("button: pressed and released (BM_SETSTATE twice)", NowMs() - start);
+  }
   // The bare call in this same process: what the opener adds, with nothing else different.
   const std::string command_line = quorvel::ComposeOpenerCommandLine(address);
   for (int round = 0; round < 2; ++round) {

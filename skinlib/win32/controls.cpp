@@ -1,6 +1,7 @@
 // Push buttons and edit borders.
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "canvas.h"
@@ -8,11 +9,6 @@
 
 namespace qskin::win {
 namespace {
-
-bool keyboard_cues_hidden(HWND hwnd, unsigned flag) {
-  const LRESULT ui = SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0);
-  return (ui & flag) != 0;
-}
 
 void dotted_ring(Canvas& c, const RECT& r, Rgb colour) {
   for (int x = r.left; x < r.right; ++x) {
@@ -61,7 +57,65 @@ void place_block(HDC dc, const wchar_t* text, int len, UINT flags, LONG style, R
   }
 }
 
+// A button's faces already painted, keyed by everything a paint reads: a press, a
+// release or a focus change then costs one copy instead of a new drawing.
+struct FaceKey {
+  unsigned sig, content, generation;
+  int width, height;
+  LONG style;
+  LRESULT ui;
+  HBRUSH background;
+  bool operator==(const FaceKey&) const = default;
+};
+
+constexpr int kFaces = 6;               // normal, focused, hot, pressed, captured, disabled
+constexpr int kMostCachedPixels = 64 * 1024;  // larger buttons are drawn anew each time
+
+struct Face {
+  FaceKey key;
+  Canvas canvas;
+  unsigned used;
+};
+
 }  // namespace
+
+struct ButtonFaces {
+  Face face[kFaces];
+  unsigned clock;
+};
+
+namespace {
+
+// The face to draw into for a key not seen yet: an empty slot or the least recently used.
+Face* face_slot(WindowState* s) {
+  if (s->faces == nullptr) {
+    s->faces = static_cast<ButtonFaces*>(std::calloc(1, sizeof(ButtonFaces)));
+    if (s->faces == nullptr) return nullptr;
+  }
+  Face* slot = &s->faces->face[0];
+  for (Face& f : s->faces->face) {
+    if (f.canvas.dc == nullptr) return &f;
+    if (f.used < slot->used) slot = &f;
+  }
+  slot->canvas.destroy();
+  return slot;
+}
+
+Face* find_face(WindowState* s, const FaceKey& key) {
+  if (s->faces == nullptr) return nullptr;
+  for (Face& f : s->faces->face)
+    if (f.canvas.dc != nullptr && f.key == key) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+void release_button_faces(WindowState* s) {
+  if (s->faces == nullptr) return;
+  for (Face& f : s->faces->face) f.canvas.destroy();
+  std::free(s->faces);
+  s->faces = nullptr;
+}
 
 HBRUSH parent_background(HWND child, HDC dc) {
   HWND parent = GetParent(child);
@@ -93,17 +147,29 @@ void paint_button(HWND hwnd, WindowState* s, HDC dc) {
   if (!g_shared.have_theme) return;
   RECT rc;
   GetClientRect(hwnd, &rc);
-  Canvas c;
-  if (!c.create(dc, rc)) return;
-
   const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
   const unsigned sig = button_signature(hwnd, s);
   s->painted = sig;
+  FaceKey key{sig, s->content, 0, rc.right - rc.left, rc.bottom - rc.top, style,
+              SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0), parent_background(hwnd, dc)};
+  {
+    ThemeLock lock;
+    key.generation = g_shared.generation;
+  }
+  if (Face* f = find_face(s, key)) {
+    f->canvas.present(dc);
+    f->used = ++s->faces->clock;
+    return;
+  }
+  Face* slot = key.width * key.height <= kMostCachedPixels ? face_slot(s) : nullptr;
+  Canvas own;
+  Canvas& c = slot != nullptr ? slot->canvas : own;
+  if (!c.create(dc, rc)) return;
   const bool pushed = (sig & 2) != 0, focused = (sig & 4) != 0, enabled = (sig & 16) != 0;
   const bool is_default = (sig & 32) != 0;
   const bool hot = (sig & 8) != 0 || ((sig & 64) != 0 && !pushed);
 
-  FillRect(c.dc, &rc, parent_background(hwnd, c.dc));
+  FillRect(c.dc, &rc, key.background);
   GdiFlush();
 
   ThemeLock lock;
@@ -138,7 +204,7 @@ void paint_button(HWND hwnd, WindowState* s, HDC dc) {
   if (enabled && (is_default || focused) && !pushed) {
     stroke_rrect(c, rc, rad, rad, t.colour[button_border_default], 0.45f, 1.f);
   }
-  if (focused && enabled && !keyboard_cues_hidden(hwnd, UISF_HIDEFOCUS)) {
+  if (focused && enabled && (key.ui & UISF_HIDEFOCUS) == 0) {
     RECT fr = rc;
     InflateRect(&fr, -3, -3);
     dotted_ring(c, fr, t.colour[focus_ring]);
@@ -185,7 +251,7 @@ void paint_button(HWND hwnd, WindowState* s, HDC dc) {
       HGDIOBJ of = SelectObject(c.dc, font != nullptr ? font : GetStockObject(SYSTEM_FONT));
       SetBkMode(c.dc, TRANSPARENT);
       UINT flags = text_flags(style);
-      if (keyboard_cues_hidden(hwnd, UISF_HIDEACCEL)) flags |= DT_HIDEPREFIX;
+      if ((key.ui & UISF_HIDEACCEL) != 0) flags |= DT_HIDEPREFIX;
       place_block(c.dc, text, len, flags, style, content);
       if (enabled && t.metric[button_gloss] > 0) {
         // An engraved light line under the text on glossy faces.
@@ -200,7 +266,12 @@ void paint_button(HWND hwnd, WindowState* s, HDC dc) {
     }
   }
   c.present(dc);
-  c.destroy();
+  if (slot == nullptr) {
+    c.destroy();
+    return;
+  }
+  slot->key = key;
+  slot->used = ++s->faces->clock;
 }
 
 void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc) {

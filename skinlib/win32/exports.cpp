@@ -116,6 +116,7 @@ extern "C" int __stdcall SkinH_AttachRes(const unsigned char* data, int size, co
     ThemeLock lock;
     qskin::move_theme(g_shared.theme, theme);
     g_shared.have_theme = true;
+    ++g_shared.generation;
     rebuild_brushes();
   }
   // Windows stay subclassed for good, so the code they call must stay loaded.

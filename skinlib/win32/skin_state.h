@@ -12,6 +12,8 @@ enum class Kind : unsigned char { frame, panel, button, edit };
 // Caption buttons, identified by the hit-test code the system uses for them.
 enum CapButton : int { cap_none = 0, cap_min = HTMINBUTTON, cap_max = HTMAXBUTTON, cap_close = HTCLOSE };
 
+struct ButtonFaces;
+
 struct WindowState {
   Kind kind;
   bool unicode;        // subclassed through the W or the A entry points
@@ -25,6 +27,8 @@ struct WindowState {
   int nc_pressed;      // frame: CapButton held down (mouse captured)
   int hiding;          // button: nested calls made with WS_VISIBLE cleared
   unsigned painted;    // button: state signature of the last paint
+  unsigned content;    // button: counts changes of text, font and image
+  ButtonFaces* faces;  // button: faces already painted, or null
   SIZE region_size;    // frame: window size the region was made for
   WNDPROC original;
 };
@@ -36,6 +40,7 @@ struct Shared {
   Theme theme;
   HBRUSH background_brush;
   HBRUSH edit_brush;
+  unsigned generation;  // counts changes of the theme and the system's colours
 };
 
 extern Shared g_shared;
@@ -74,6 +79,7 @@ void prepare_frame(HWND hwnd);
 // controls.cpp
 void paint_button(HWND hwnd, WindowState* s, HDC dc);
 unsigned button_signature(HWND hwnd, WindowState* s);
+void release_button_faces(WindowState* s);
 void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc);
 HBRUSH parent_background(HWND child, HDC dc);
 

@@ -171,6 +171,10 @@ LRESULT frame_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_THEMECHANGED:
     case WM_EXITMENULOOP:
     case WM_ENABLE: {
+      if (msg == WM_SYSCOLORCHANGE || msg == WM_SETTINGCHANGE || msg == WM_THEMECHANGED) {
+        ThemeLock lock;
+        ++g_shared.generation;  // faces painted with the old colours are stale
+      }
       const LRESULT r = forward(hwnd, s, msg, wp, lp);
       if (msg == WM_THEMECHANGED) prepare_frame(hwnd);
       repaint_frame(hwnd, s);
@@ -323,11 +327,19 @@ LRESULT button_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_STYLECHANGED:
       if (s->hiding > 0) return 0;  // our own WS_VISIBLE toggling: nobody's business
       break;
+    case WM_SETFONT: {
+      const LRESULT r = forward_unpainted(hwnd, s, msg, wp, lp);
+      ++s->content;
+      if (LOWORD(lp) != 0) repaint_button(hwnd, s);
+      return r;
+    }
+    case BM_SETIMAGE:
+    case WM_SETTEXT:
+      ++s->content;
+      [[fallthrough]];
     case BM_SETSTATE:
     case BM_SETCHECK:
     case BM_SETSTYLE:
-    case BM_SETIMAGE:
-    case WM_SETTEXT:
     case WM_ENABLE:
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -431,6 +443,7 @@ LRESULT CALLBACK skin_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       else SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     }
     RemovePropW(hwnd, kProp);
+    release_button_faces(s);
     std::free(s);
     return unicode ? CallWindowProcW(original, hwnd, msg, wp, lp)
                    : CallWindowProcA(original, hwnd, msg, wp, lp);
@@ -497,6 +510,7 @@ WindowState* skin_window(HWND hwnd, LONG style, LONG ex) {
                                   : SetWindowLongPtrA(hwnd, GWLP_WNDPROC, proc);
   if (old == 0) {
     RemovePropW(hwnd, kProp);
+    release_button_faces(s);
     std::free(s);
     return nullptr;
   }

@@ -168,6 +168,61 @@ TEST(Skinning, ButtonShowsHotPressedAndFocus) {
   });
 }
 
+// A button repaints its face from what it painted before when nothing it shows has
+// changed; each change of what it shows must reach the screen, and undoing it must bring
+// back the very same pixels.
+struct FaceChange {
+  const char* name;
+  void (*change)(HWND button);
+  void (*undo)(HWND button);
+};
+
+HFONT other_font() {
+  static HFONT font = CreateFontW(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                  L"Tahoma");
+  return font;
+}
+HFONT g_font_before = nullptr;
+
+const FaceChange kFaceChanges[] = {
+    {"pressed", [](HWND b) { SendMessageW(b, BM_SETSTATE, TRUE, 0); },
+     [](HWND b) { SendMessageW(b, BM_SETSTATE, FALSE, 0); }},
+    {"text", [](HWND b) { SetWindowTextA(b, "Other"); },
+     [](HWND b) { SetWindowTextA(b, "\xBB\xF1\xC8\xA1"); }},
+    {"font",
+     [](HWND b) {
+       g_font_before = reinterpret_cast<HFONT>(SendMessageW(b, WM_GETFONT, 0, 0));
+       SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(other_font()), TRUE);
+     },
+     [](HWND b) { SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(g_font_before), TRUE); }},
+    {"disabled", [](HWND b) { EnableWindow(b, FALSE); }, [](HWND b) { EnableWindow(b, TRUE); }},
+    {"skin",
+     [](HWND) { ASSERT_TRUE(attach(11)); },
+     [](HWND) { ASSERT_TRUE(attach(9)); }},
+};
+
+TEST(Skinning, ButtonShowsEachChangeAndComesBackTheSame) {
+  on_fresh_thread([&] {
+    ProgramWindow w = make_program_window();
+    ASSERT_TRUE(attach(9));
+    SetFocus(w.edit);
+    pump(150);
+    const Pixels before = screen_of(w.button);
+    for (const FaceChange& c : kFaceChanges) {
+      SCOPED_TRACE(c.name);
+      for (int round = 0; round < 2; ++round) {  // the second round repaints from memory
+        c.change(w.button);
+        pump(100);
+        EXPECT_FALSE(screen_of(w.button) == before) << "round " << round;
+        c.undo(w.button);
+        pump(100);
+        EXPECT_TRUE(screen_of(w.button) == before) << "round " << round;
+      }
+    }
+    DestroyWindow(w.main);
+  });
+}
+
 TEST(Skinning, EditBorderFollowsFocus) {
   ThemeOf t(9);
   on_fresh_thread([&] {
