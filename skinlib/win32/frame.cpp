@@ -105,7 +105,14 @@ void paint_body(Canvas& c, const FrameLayout& l, const Look& k, const Theme& t) 
   const RECT outer = make_rect(0, 0, l.width, l.height);
   const int cap_h = l.inner.top > 1 ? l.inner.top : 1;
   const float rt = float(k.radius_top), rb = float(k.radius_bottom);
+  // The edge lines only reach this far in from the outside: pixels deeper in skip them.
+  const int widest = k.radius_top > k.radius_bottom ? k.radius_top : k.radius_bottom;
+  const int edge_reach = (widest > 0 ? widest : 0) + 3;
+  // The reflections' 34 phases, worked out once per paint rather than once per pixel.
+  float reflection[34];
+  for (int phase = 0; phase < 34; ++phase) reflection[phase] = std::sin(float(phase) / 34.f * 3.14159f);
   for (int y = c.oy; y < c.oy + c.h; ++y) {
+    const bool row_inside = y >= edge_reach && y < l.height - edge_reach;
     Rgb row;
     float gloss = 0.f;
     if (y < l.inner.top) {
@@ -134,10 +141,7 @@ void paint_body(Canvas& c, const FrameLayout& l, const Look& k, const Theme& t) 
         if (r2 < 1.f) p = lighten(p, k.aero * 0.22f * (1.f - r2) * (1.f - r2));
         // ...diagonal reflections over the whole frame, as on a pane of glass...
         const int phase = (x + y * 2 + 4096) % 130;
-        if (phase < 34) {
-          const float s = std::sin(float(phase) / 34.f * 3.14159f);
-          p = lighten(p, k.aero * 0.13f * s);
-        }
+        if (phase < 34) p = lighten(p, k.aero * 0.13f * reflection[phase]);
         // ...and a sheen running down the sides.
         if (y >= l.inner.top) p = lighten(p, k.aero * 0.25f * (1.f - float(y) / float(l.height)));
         if (y == l.inner.top - 1) p = lighten(p, k.aero * 0.3f);
@@ -148,6 +152,10 @@ void paint_body(Canvas& c, const FrameLayout& l, const Look& k, const Theme& t) 
         p = d > 0 ? lighten(p, d / 255.f) : darken(p, -d / 255.f);
       }
       std::uint32_t v = pack(p);
+      if (row_inside && x >= edge_reach && x < l.width - edge_reach) {
+        c.at(x, y) = v;
+        continue;
+      }
       const float dist = rrect_distance(x, y, outer, rt, rb);
       // Inner light line, then the dark outline on the very edge.
       blend(v, k.highlight, clamp01(1.f - std::fabs(dist + 1.5f)) * (k.aero > 0.f ? 0.75f : 0.55f));
@@ -386,9 +394,64 @@ int frame_hit_test(HWND hwnd, POINT pt, int system_code) {
   }
 }
 
+// The last frame painted, kept for the next paint of the same frame: showing a window
+// and activating it paint it twice in a row, and uncovering it paints it again.
+struct FrameKey {
+  FrameLayout layout;
+  unsigned text_hash, generation;
+  int text_len, nc_hot, nc_pressed;
+  bool active, aero, pressed_inside;
+};
+
+struct FrameFace {
+  FrameKey key{};
+  Canvas strip[4];
+};
+
+namespace {
+
+constexpr int kMostCachedFramePixels = 128 * 1024;
+
+bool same_rect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool same_key(const FrameKey& a, const FrameKey& b) {
+  const FrameLayout &x = a.layout, &y = b.layout;
+  return x.width == y.width && x.height == y.height && same_rect(x.inner, y.inner) &&
+         x.band_top == y.band_top && x.extras == y.extras && x.has_min == y.has_min &&
+         x.has_max == y.has_max && x.has_close == y.has_close &&
+         x.close_enabled == y.close_enabled && same_rect(x.min, y.min) &&
+         same_rect(x.max, y.max) && same_rect(x.close, y.close) && same_rect(x.icon, y.icon) &&
+         same_rect(x.text, y.text) && x.icon_handle == y.icon_handle &&
+         a.text_hash == b.text_hash && a.text_len == b.text_len &&
+         a.generation == b.generation && a.nc_hot == b.nc_hot && a.nc_pressed == b.nc_pressed &&
+         a.active == b.active && a.aero == b.aero && a.pressed_inside == b.pressed_inside;
+}
+
+unsigned text_hash(const wchar_t* text, int len) {
+  unsigned h = 2166136261u;  // FNV-1a
+  for (int i = 0; i < len; ++i) h = (h ^ unsigned(text[i])) * 16777619u;
+  return h;
+}
+
+void drop_strips(FrameFace* f) {
+  for (Canvas& c : f->strip) c.destroy();
+}
+
+}  // namespace
+
+void release_frame_face(WindowState* s) {
+  if (s->frame_face == nullptr) return;
+  drop_strips(s->frame_face);
+  std::free(s->frame_face);
+  s->frame_face = nullptr;
+}
+
 void paint_frame(HWND hwnd, WindowState* s, HDC dc) {
   if (!g_shared.have_theme || IsIconic(hwnd)) return;
-  FrameLayout l;
+  FrameKey key{};
+  FrameLayout& l = key.layout;
   frame_layout(hwnd, l);
   if (l.width <= 0 || l.height <= 0) return;
 
@@ -397,16 +460,44 @@ void paint_frame(HWND hwnd, WindowState* s, HDC dc) {
   if (len < 0) len = 0;
 
   ThemeLock lock;
-  const Theme& t = g_shared.theme;
-  const Look k = make_look(t, s->active, g_shared.aero);
+  key.text_hash = text_hash(text, len);
+  key.text_len = len;
+  key.generation = g_shared.generation;
+  key.nc_hot = s->nc_hot;
+  key.nc_pressed = s->nc_pressed;
+  key.active = s->active;
+  key.aero = g_shared.aero;
+  key.pressed_inside = s->pressed_inside;
   const RECT strips[4] = {
       make_rect(0, 0, l.width, l.inner.top),
       make_rect(0, l.inner.top, l.inner.left, l.inner.bottom),
       make_rect(l.inner.right, l.inner.top, l.width, l.inner.bottom),
       make_rect(0, l.inner.bottom, l.width, l.height),
   };
+  FrameFace* face = s->frame_face;
+  if (face != nullptr && same_key(face->key, key)) {
+    for (const Canvas& c : face->strip)
+      if (c.dc != nullptr) c.present(dc);
+    return;
+  }
+  const int pixels = l.width * l.inner.top + (l.width - (l.inner.right - l.inner.left)) *
+                     (l.inner.bottom - l.inner.top) + l.width * (l.height - l.inner.bottom);
+  if (face != nullptr) {
+    drop_strips(face);
+  } else if (pixels <= kMostCachedFramePixels) {
+    face = static_cast<FrameFace*>(std::calloc(1, sizeof(FrameFace)));
+    s->frame_face = face;
+  }
+  if (face != nullptr && pixels > kMostCachedFramePixels) {
+    release_frame_face(s);
+    face = nullptr;
+  }
+
+  const Theme& t = g_shared.theme;
+  const Look k = make_look(t, s->active, g_shared.aero);
   for (int i = 0; i < 4; ++i) {
-    Canvas c;
+    Canvas own;
+    Canvas& c = face != nullptr ? face->strip[i] : own;
     if (!c.create(dc, strips[i])) continue;
     paint_body(c, l, k, t);
     if (i == 0) {
@@ -426,17 +517,15 @@ void paint_frame(HWND hwnd, WindowState* s, HDC dc) {
       draw_caption_text(c, l, k, t, text, len);
     }
     c.present(dc);
-    c.destroy();
+    if (face == nullptr) c.destroy();
   }
+  if (face != nullptr) face->key = key;
 }
 
-void update_frame_region(HWND hwnd, WindowState* s, bool force) {
+void update_frame_region(HWND hwnd, WindowState* s) {
   RECT wr;
   GetWindowRect(hwnd, &wr);
   const int w = wr.right - wr.left, h = wr.bottom - wr.top;
-  if (!force && s->region_size.cx == w && s->region_size.cy == h) return;
-  s->region_size.cx = w;
-  s->region_size.cy = h;
   int rt, rb;
   {
     ThemeLock lock;
@@ -445,6 +534,10 @@ void update_frame_region(HWND hwnd, WindowState* s, bool force) {
   }
   if (w <= 0 || h <= 0) return;
   if (IsZoomed(hwnd) || IsIconic(hwnd)) rt = rb = 0;
+  // The same shape again would only cost a new window surface and a repaint.
+  if (s->region_set && s->region_size.cx == w && s->region_size.cy == h &&
+      s->region_top == rt && s->region_bottom == rb)
+    return;
   // A region even when square: the frame is then wholly ours everywhere, also where a
   // window manager would otherwise decorate the window itself.
   // Rows of the rounded corners, each kept where the shape covers a pixel's centre.
@@ -472,9 +565,14 @@ void update_frame_region(HWND hwnd, WindowState* s, bool force) {
   HRGN rgn = ExtCreateRegion(nullptr, sizeof(RGNDATAHEADER) + sizeof(RECT) * DWORD(n), data);
   std::free(data);
   if (rgn == nullptr) return;
-  if (SetWindowRgn(hwnd, rgn, TRUE)) {
-    s->region_set = true;
-  } else {
+  // Noted first: setting the region sends WM_WINDOWPOSCHANGED, which comes back here.
+  s->region_set = true;
+  s->region_size.cx = w;
+  s->region_size.cy = h;
+  s->region_top = rt;
+  s->region_bottom = rb;
+  if (!SetWindowRgn(hwnd, rgn, TRUE)) {
+    s->region_set = false;
     DeleteObject(rgn);
   }
 }

@@ -13,6 +13,7 @@ enum class Kind : unsigned char { frame, panel, button, edit };
 enum CapButton : int { cap_none = 0, cap_min = HTMINBUTTON, cap_max = HTMAXBUTTON, cap_close = HTCLOSE };
 
 struct ButtonFaces;
+struct FrameFace;
 
 struct WindowState {
   Kind kind;
@@ -29,7 +30,10 @@ struct WindowState {
   unsigned painted;    // button: state signature of the last paint
   unsigned content;    // button: counts changes of text, font and image
   ButtonFaces* faces;  // button: faces already painted, or null
+  FrameFace* frame_face;  // frame: the last frame painted, or null
   SIZE region_size;    // frame: window size the region was made for
+  int region_top;      // frame: corner radii the region was made with
+  int region_bottom;
   WNDPROC original;
 };
 
@@ -73,7 +77,9 @@ struct FrameLayout {
 void frame_layout(HWND hwnd, FrameLayout& out);
 int frame_hit_test(HWND hwnd, POINT screen, int system_code);
 void paint_frame(HWND hwnd, WindowState* s, HDC dc);
-void update_frame_region(HWND hwnd, WindowState* s, bool force);
+void release_frame_face(WindowState* s);
+// Gives the window the skin's rounded shape, unless it has that shape at this size already.
+void update_frame_region(HWND hwnd, WindowState* s);
 void prepare_frame(HWND hwnd);
 
 // controls.cpp

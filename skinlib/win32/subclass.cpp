@@ -266,19 +266,19 @@ LRESULT frame_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
       const LRESULT r = forward(hwnd, s, msg, wp, lp);
       const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
       if ((pos->flags & SWP_NOSIZE) == 0 || (pos->flags & SWP_FRAMECHANGED) != 0)
-        update_frame_region(hwnd, s, false);
+        update_frame_region(hwnd, s);
       return r;
     }
     case WM_SIZE: {
       const LRESULT r = forward(hwnd, s, msg, wp, lp);
-      if (wp == SIZE_MAXIMIZED || wp == SIZE_RESTORED) update_frame_region(hwnd, s, true);
+      if (wp == SIZE_MAXIMIZED || wp == SIZE_RESTORED) update_frame_region(hwnd, s);
       return r;
     }
     case WM_CREATE: {
       const LRESULT r = forward(hwnd, s, msg, wp, lp);
       if (r != -1) {
         prepare_frame(hwnd);
-        update_frame_region(hwnd, s, true);
+        update_frame_region(hwnd, s);
       }
       return r;
     }
@@ -444,6 +444,7 @@ LRESULT CALLBACK skin_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     RemovePropW(hwnd, kProp);
     release_button_faces(s);
+    release_frame_face(s);
     std::free(s);
     return unicode ? CallWindowProcW(original, hwnd, msg, wp, lp)
                    : CallWindowProcA(original, hwnd, msg, wp, lp);
@@ -511,6 +512,7 @@ WindowState* skin_window(HWND hwnd, LONG style, LONG ex) {
   if (old == 0) {
     RemovePropW(hwnd, kProp);
     release_button_faces(s);
+    release_frame_face(s);
     std::free(s);
     return nullptr;
   }
@@ -522,7 +524,7 @@ void refresh_window(HWND hwnd, bool region) {
   WindowState* s = state_of(hwnd);
   if (s == nullptr) return;
   if (s->kind == Kind::frame) {
-    if (region) update_frame_region(hwnd, s, true);
+    if (region) update_frame_region(hwnd, s);
   }
   RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }

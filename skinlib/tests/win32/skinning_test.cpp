@@ -173,9 +173,26 @@ TEST(Skinning, ButtonShowsHotPressedAndFocus) {
 // back the very same pixels.
 struct FaceChange {
   const char* name;
-  void (*change)(HWND button);
-  void (*undo)(HWND button);
+  void (*change)(HWND target);
+  void (*undo)(HWND target);
 };
+
+template <std::size_t N>
+void expect_each_change_shown_and_undone(const FaceChange (&changes)[N], HWND target,
+                                         Pixels (*capture)(HWND)) {
+  const Pixels before = capture(target);
+  for (const FaceChange& c : changes) {
+    SCOPED_TRACE(c.name);
+    for (int round = 0; round < 2; ++round) {  // the second round repaints from memory
+      c.change(target);
+      pump(100);
+      EXPECT_FALSE(capture(target) == before) << "round " << round;
+      c.undo(target);
+      pump(100);
+      EXPECT_TRUE(capture(target) == before) << "round " << round;
+    }
+  }
+}
 
 HFONT other_font() {
   static HFONT font = CreateFontW(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
@@ -207,18 +224,29 @@ TEST(Skinning, ButtonShowsEachChangeAndComesBackTheSame) {
     ASSERT_TRUE(attach(9));
     SetFocus(w.edit);
     pump(150);
-    const Pixels before = screen_of(w.button);
-    for (const FaceChange& c : kFaceChanges) {
-      SCOPED_TRACE(c.name);
-      for (int round = 0; round < 2; ++round) {  // the second round repaints from memory
-        c.change(w.button);
-        pump(100);
-        EXPECT_FALSE(screen_of(w.button) == before) << "round " << round;
-        c.undo(w.button);
-        pump(100);
-        EXPECT_TRUE(screen_of(w.button) == before) << "round " << round;
-      }
-    }
+    expect_each_change_shown_and_undone(kFaceChanges, w.button, screen_of);
+    DestroyWindow(w.main);
+  });
+}
+
+// The same for the frame, which repaints from its last paint when nothing it shows changed.
+const FaceChange kFrameChanges[] = {
+    {"title", [](HWND w) { SetWindowTextA(w, "Another title"); },
+     [](HWND w) { SetWindowTextA(w, "Quorvel"); }},
+    {"inactive", [](HWND w) { SendMessageW(w, WM_NCACTIVATE, FALSE, 0); },
+     [](HWND w) { SendMessageW(w, WM_NCACTIVATE, TRUE, 0); }},
+    {"aero", [](HWND) { dll().aero(1); }, [](HWND) { dll().aero(0); }},
+    {"skin", [](HWND) { ASSERT_TRUE(attach(11)); }, [](HWND) { ASSERT_TRUE(attach(9)); }},
+};
+
+TEST(Skinning, FrameShowsEachChangeAndComesBackTheSame) {
+  on_fresh_thread([&] {
+    ProgramWindow w = make_program_window();
+    SetForegroundWindow(w.main);
+    ASSERT_TRUE(attach(9));
+    dll().aero(0);
+    pump(150);
+    expect_each_change_shown_and_undone(kFrameChanges, w.main, print_window);
     DestroyWindow(w.main);
   });
 }
