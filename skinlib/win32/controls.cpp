@@ -131,15 +131,18 @@ HBRUSH parent_background(HWND child, HDC dc) {
   return b != nullptr ? b : GetSysColorBrush(COLOR_BTNFACE);
 }
 
+// What the button's look depends on. Focus and capture come from the state the button's
+// messages keep, not from GetFocus and GetCapture: those ask the window server each time.
 unsigned button_signature(HWND hwnd, WindowState* s) {
   const LRESULT st = SendMessageW(hwnd, BM_GETSTATE, 0, 0);
+  const bool pushed = (st & BST_PUSHED) != 0;
   unsigned sig = 1;
-  if ((st & BST_PUSHED) != 0) sig |= 2;
-  if (GetFocus() == hwnd) sig |= 4;
-  if (s->hot) sig |= 8;
+  if (pushed) sig |= 2;
+  if (s->focused) sig |= 4;
+  // Held down and dragged off, the button looks hot.
+  if (s->hot || (s->captured && !pushed)) sig |= 8;
   if (IsWindowEnabled(hwnd)) sig |= 16;
   if ((GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) sig |= 32;
-  if (GetCapture() == hwnd) sig |= 64;
   return sig;
 }
 
@@ -167,7 +170,7 @@ void paint_button(HWND hwnd, WindowState* s, HDC dc) {
   if (!c.create(dc, rc)) return;
   const bool pushed = (sig & 2) != 0, focused = (sig & 4) != 0, enabled = (sig & 16) != 0;
   const bool is_default = (sig & 32) != 0;
-  const bool hot = (sig & 8) != 0 || ((sig & 64) != 0 && !pushed);
+  const bool hot = (sig & 8) != 0;
 
   FillRect(c.dc, &rc, key.background);
   GdiFlush();

@@ -93,6 +93,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     g_module = instance;
     InitializeCriticalSection(&g_shared.lock);
+    InitializeCriticalSection(&g_shared.windows_lock);
     g_tls = TlsAlloc();
     qskin::set_defaults(g_shared.theme);
     DisableThreadLibraryCalls(instance);

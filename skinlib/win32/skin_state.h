@@ -22,6 +22,8 @@ struct WindowState {
   bool nc_tracking;    // frame: TrackMouseEvent(TME_NONCLIENT) pending
   bool tracking;       // button/edit: TrackMouseEvent pending
   bool hot;            // button/edit: mouse over
+  bool focused;        // button: has the keyboard focus
+  bool captured;       // button: has the mouse capture
   bool region_set;     // frame: we gave the window a region
   bool pressed_inside; // frame: the pressed caption button is under the cursor
   int nc_hot;          // frame: CapButton under the cursor
@@ -39,6 +41,7 @@ struct WindowState {
 
 struct Shared {
   CRITICAL_SECTION lock;
+  CRITICAL_SECTION windows_lock;  // the table of skinned windows; nothing is called under it
   bool have_theme;
   bool aero;
   Theme theme;

@@ -8,13 +8,35 @@
 #include <cstring>
 
 #include "canvas.h"
+#include "core/handle_table.h"
 #include "skin_state.h"
 #include "subclass.h"
 
 namespace qskin::win {
 namespace {
 
-const wchar_t kProp[] = L"QuorvelSkin.State";
+// The skinned windows and their states, by handle. Kept in this process rather than in
+// window properties: a property is a round trip to the window server, and every message
+// of a skinned window asks for its state.
+HandleTable g_windows;
+
+class TableLock {
+ public:
+  TableLock() { EnterCriticalSection(&g_shared.windows_lock); }
+  ~TableLock() { LeaveCriticalSection(&g_shared.windows_lock); }
+  TableLock(const TableLock&) = delete;
+  TableLock& operator=(const TableLock&) = delete;
+};
+
+bool remember(HWND hwnd, WindowState* s) {
+  TableLock lock;
+  return g_windows.insert(hwnd, s);
+}
+
+void forget(HWND hwnd) {
+  TableLock lock;
+  g_windows.erase(hwnd);
+}
 
 // Messages uxtheme sends to draw the caption and frame directly (Vista and later).
 constexpr UINT kNcUahDrawCaption = 0x00AE;
@@ -337,12 +359,14 @@ LRESULT button_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SETTEXT:
       ++s->content;
       [[fallthrough]];
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      s->focused = msg == WM_SETFOCUS;
+      [[fallthrough]];
     case BM_SETSTATE:
     case BM_SETCHECK:
     case BM_SETSTYLE:
     case WM_ENABLE:
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
     case WM_UPDATEUISTATE: {
       const LRESULT r = forward_unpainted(hwnd, s, msg, wp, lp);
       repaint_button(hwnd, s);
@@ -375,7 +399,12 @@ LRESULT button_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYUP:
     case WM_CAPTURECHANGED:
     case WM_CANCELMODE: {
+      if (msg == WM_CAPTURECHANGED) s->captured = reinterpret_cast<HWND>(lp) == hwnd;
       const LRESULT r = forward(hwnd, s, msg, wp, lp);
+      // A press takes the capture: ask once, here, rather than at every paint.
+      if ((msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK || msg == WM_KEYDOWN) &&
+          state_of(hwnd) == s)
+        s->captured = GetCapture() == hwnd;
       // The window may be gone (a click that closed it); only repaint what is left.
       if (state_of(hwnd) == s && button_signature(hwnd, s) != s->painted) repaint_button(hwnd, s);
       return r;
@@ -442,7 +471,7 @@ LRESULT CALLBACK skin_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (unicode) SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
       else SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     }
-    RemovePropW(hwnd, kProp);
+    forget(hwnd);
     release_button_faces(s);
     release_frame_face(s);
     std::free(s);
@@ -460,7 +489,10 @@ LRESULT CALLBACK skin_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-WindowState* state_of(HWND hwnd) { return static_cast<WindowState*>(GetPropW(hwnd, kProp)); }
+WindowState* state_of(HWND hwnd) {
+  TableLock lock;
+  return static_cast<WindowState*>(g_windows.find(hwnd));
+}
 
 LRESULT forward(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
   return s->unicode ? CallWindowProcW(s->original, hwnd, msg, wp, lp)
@@ -502,7 +534,9 @@ WindowState* skin_window(HWND hwnd, LONG style, LONG ex) {
   s->kind = kind;
   s->unicode = IsWindowUnicode(hwnd) != FALSE;
   s->active = GetActiveWindow() == hwnd;
-  if (!SetPropW(hwnd, kProp, s)) {
+  s->focused = GetFocus() == hwnd;
+  s->captured = GetCapture() == hwnd;
+  if (!remember(hwnd, s)) {
     std::free(s);
     return nullptr;
   }
@@ -510,9 +544,7 @@ WindowState* skin_window(HWND hwnd, LONG style, LONG ex) {
   const LONG_PTR old = s->unicode ? SetWindowLongPtrW(hwnd, GWLP_WNDPROC, proc)
                                   : SetWindowLongPtrA(hwnd, GWLP_WNDPROC, proc);
   if (old == 0) {
-    RemovePropW(hwnd, kProp);
-    release_button_faces(s);
-    release_frame_face(s);
+    forget(hwnd);
     std::free(s);
     return nullptr;
   }

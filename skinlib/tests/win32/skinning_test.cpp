@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "test_window.h"
 
@@ -247,6 +248,49 @@ TEST(Skinning, FrameShowsEachChangeAndComesBackTheSame) {
     dll().aero(0);
     pump(150);
     expect_each_change_shown_and_undone(kFrameChanges, w.main, print_window);
+    DestroyWindow(w.main);
+  });
+}
+
+// Many buttons made and destroyed in a mixed order, so that handles come back for new
+// windows: every button alive at the end is skinned and works, and none is confused with
+// a window that had its handle before.
+TEST(Skinning, ManyButtonsComeAndGo) {
+  on_fresh_thread([&] {
+    ProgramWindow w = make_program_window();
+    ASSERT_TRUE(attach(9));
+    HINSTANCE inst = GetModuleHandleA(nullptr);
+    auto make = [&] {
+      HWND b = CreateWindowExA(0, "BUTTON", "B", WS_CHILD | BS_PUSHBUTTON, 0, 0, 40, 20, w.main,
+                               nullptr, inst, nullptr);
+      SendMessageA(b, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+      return b;
+    };
+    const HWND reference = make();
+    const Pixels look = print_window(reference);
+    std::vector<HWND> alive;
+    std::uint32_t random = 20241218;
+    for (int round = 0; round < 3; ++round) {
+      for (int i = 0; i < 150; ++i) alive.push_back(make());
+      // Two of every three go, picked at random.
+      for (std::size_t n = alive.size() * 2 / 3; n > 0; --n) {
+        random = random * 1664525u + 1013904223u;
+        const std::size_t at = (random >> 8) % alive.size();
+        DestroyWindow(alive[at]);
+        alive[at] = alive.back();
+        alive.pop_back();
+      }
+    }
+    ASSERT_FALSE(alive.empty());
+    int unskinned = 0, broken = 0;
+    for (HWND b : alive) {
+      unskinned += !(print_window(b) == look);
+      SendMessageW(b, BM_SETSTATE, TRUE, 0);
+      broken += (SendMessageW(b, BM_GETSTATE, 0, 0) & BST_PUSHED) == 0;
+      SendMessageW(b, BM_SETSTATE, FALSE, 0);
+    }
+    EXPECT_EQ(unskinned, 0) << "of " << alive.size();
+    EXPECT_EQ(broken, 0) << "of " << alive.size();
     DestroyWindow(w.main);
   });
 }
