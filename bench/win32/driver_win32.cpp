@@ -32,6 +32,7 @@ namespace {
 constexpr char kProgramClassName[] = "QuorvelMainWindow";
 constexpr DWORD kTimeoutMs = 30000;
 constexpr int kWarmClicks = 3;  // later clicks of one run, after its first
+constexpr int kRoundTrips = 10;  // messages to the button and back, in each start
 // Between two polls of a starting program. Each poll is a request to the window server (a
 // screen read for the banner), which serves the program too: polled much faster, the
 // driver slows down what it measures, and the program, making more requests, the more.
@@ -215,6 +216,7 @@ struct StartFigures {
   double peak_working_set = -1, private_bytes = -1;
   double first_click_ms = -1;
   std::vector<double> later_clicks_ms;
+  std::vector<double> message_ms;
   std::string failure;
 };
 
@@ -339,8 +341,16 @@ StartFigures MeasureStart(const Subject& subject, const std::string& folder, boo
         memory.PrivateUsage != 0 ? memory.PrivateUsage : memory.PagefileUsage);
   }
 
+  HWND button = GetDlgItem(window, static_cast<int>(quorvel::kButtonNumber));
+  // What any click timed from here costs before the button does anything: a message sent
+  // across to the button and its answer coming back.
+  for (int i = 0; i < kRoundTrips; ++i) {
+    const double start = NowMs();
+    DWORD_PTR result = 0;
+    if (SendMessageTimeoutA(button, WM_NULL, 0, 0, SMTO_NORMAL, kTimeoutMs, &result) != 0)
+      figures.message_ms.push_back(NowMs() - start);
+  }
   if (clicks) {
-    HWND button = GetDlgItem(window, static_cast<int>(quorvel::kButtonNumber));
     figures.first_click_ms = Click(button);
     for (int i = 0; i < kWarmClicks; ++i) figures.later_clicks_ms.push_back(Click(button));
   }
@@ -574,6 +584,7 @@ int main(int argc, char** argv) {
   Series& baseline_first = measured[1].first;
   Series& baseline_again = measured[1].again;
   std::vector<double> first_clicks, later_clicks, cold_bare, warm_bare;
+  std::vector<double> program_trips, baseline_trips;
   int failures = 0;
   auto record = [&](Series& series, const StartFigures& f, const char* what, int run) {
     series.Add(f);
@@ -596,6 +607,8 @@ int main(int argc, char** argv) {
       Sleep(250);
       const StartFigures again = MeasureStart(*m.subject, folder.path(), is_program);
       record(m.again, again, m.subject->label, run);
+      std::vector<double>& trips = is_program ? program_trips : baseline_trips;
+      trips.insert(trips.end(), again.message_ms.begin(), again.message_ms.end());
       if (!is_program) continue;
       if (again.first_click_ms >= 0) first_clicks.push_back(again.first_click_ms);
       for (double ms : again.later_clicks_ms) {
@@ -636,7 +649,8 @@ int main(int argc, char** argv) {
       "handler has; the bare call is CLSIDFromProgID, CoCreateInstance, GetIDsOfNames and "
       "Invoke of Run (same command line, style 1, no waiting) made by the driver, or by a "
       "fresh process of it for the first click. After each click the driver waits for the "
-      "processes it started to end.");
+      "processes it started to end. The message's trip: WM_NULL sent from the driver to the "
+      "button and answered, 10 times in each second start.");
   report.Line("");
   report.Line("| measure | subject | n | median | min | p25 | p75 | max | ratio of the medians |");
   report.Line("|---|---|---|---|---|---|---|---|---|");
@@ -676,6 +690,8 @@ int main(int argc, char** argv) {
                                          first_clicks, cold_bare, "bare Run call, fresh process");
   const double click_later = report.Pair("click: BM_CLICK sent to handler returned, later clicks (ms)",
                                          later_clicks, warm_bare, "bare Run call, warm");
+  report.Pair("a message to the button and its answer, from the driver (WM_NULL, ms)",
+              program_trips, baseline_trips);
 
   report.Target("start-up to visible window, first start (program / baseline)", visible_first,
                 1.25, "x");
@@ -708,6 +724,16 @@ int main(int argc, char** argv) {
   }
   report.Target("first click / bare Run call in a fresh process", click_first, 1.10, "x");
   report.Target("later clicks / bare Run call, warm", click_later, 1.10, "x");
+  {
+    // The part of the click the driver's own bare call does not pay: the trip across.
+    const double trip = median(program_trips), bare = median(warm_bare);
+    char row[256];
+    std::snprintf(row, sizeof row,
+                  "| later clicks less the message's trip to the program and back / bare Run "
+                  "call, warm | %.2fx | (reference) | - |\n",
+                  bare > 0 ? (median(later_clicks) - trip) / bare : 0.0);
+    report.targets += row;
+  }
 
   if (!phases.empty()) {
     report.Line("");
