@@ -68,7 +68,7 @@ struct FaceKey {
   bool operator==(const FaceKey&) const = default;
 };
 
-constexpr int kFaces = 6;               // normal, focused, hot, pressed, captured, disabled
+constexpr int kFaces = 6;  // normal, focused, hot, pressed, pressed and focused, disabled
 constexpr int kMostCachedPixels = 64 * 1024;  // larger buttons are drawn anew each time
 
 struct Face {
