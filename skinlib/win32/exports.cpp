@@ -62,8 +62,9 @@ BOOL CALLBACK refresh_child(HWND child, LPARAM) {
 
 BOOL CALLBACK refresh_top(HWND hwnd, LPARAM lp) {
   refresh_window(hwnd, reinterpret_cast<RefreshJob*>(lp)->region);
-  // Skinned children of unskinned top-levels (a dialog inside a plain window).
-  EnumChildWindows(hwnd, refresh_child, 0);
+  // Skinned children of unskinned top-levels (a dialog inside a plain window); those of
+  // a hidden window paint when it is shown.
+  if (IsWindowVisible(hwnd)) EnumChildWindows(hwnd, refresh_child, 0);
   return TRUE;
 }
 

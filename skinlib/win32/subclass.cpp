@@ -533,9 +533,12 @@ WindowState* skin_window(HWND hwnd, LONG style, LONG ex) {
   if (s == nullptr) return nullptr;
   s->kind = kind;
   s->unicode = IsWindowUnicode(hwnd) != FALSE;
-  s->active = GetActiveWindow() == hwnd;
-  s->focused = GetFocus() == hwnd;
-  s->captured = GetCapture() == hwnd;
+  // Each of these asks the window server: only for the kinds that use the answer.
+  if (kind == Kind::frame) s->active = GetActiveWindow() == hwnd;
+  if (kind == Kind::button) {
+    s->focused = GetFocus() == hwnd;
+    s->captured = GetCapture() == hwnd;
+  }
   if (!remember(hwnd, s)) {
     std::free(s);
     return nullptr;
@@ -558,7 +561,9 @@ void refresh_window(HWND hwnd, bool region) {
   if (s->kind == Kind::frame) {
     if (region) update_frame_region(hwnd, s);
   }
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  // A hidden window paints in full when it is shown.
+  if (IsWindowVisible(hwnd))
+    RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 namespace {
