@@ -313,6 +313,34 @@ ScopedEnvironment::~ScopedEnvironment() {
   SetEnvironmentVariableA(name_.c_str(), had_old_ ? old_.c_str() : nullptr);
 }
 
+void RecorderRegistration::Install() {
+  RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
+                  KEY_ALL_ACCESS, nullptr, &command_key_, nullptr);
+  char old[1024] = {};
+  DWORD size = sizeof old;
+  had_value_ = RegQueryValueExA(command_key_, nullptr, nullptr, nullptr,
+                                reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
+  old_value_ = old;
+  const std::string command = "\"" + TestBuildPath("url_recorder.exe") + "\" %1";
+  RegSetValueExA(command_key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                 static_cast<DWORD>(command.size() + 1));
+  // A DDE conversation would bypass the command line.
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec\\Application");
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec\\Topic");
+  RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec");
+}
+
+void RecorderRegistration::Restore() {
+  if (had_value_) {
+    RegSetValueExA(command_key_, nullptr, 0, REG_SZ,
+                   reinterpret_cast<const BYTE*>(old_value_.c_str()),
+                   static_cast<DWORD>(old_value_.size() + 1));
+  } else {
+    RegDeleteValueA(command_key_, nullptr);
+  }
+  RegCloseKey(command_key_);
+}
+
 std::string MessageBoxText(HWND box) {
   char text[4096] = {};
   GetDlgItemTextA(box, 0xFFFF, text, sizeof text);

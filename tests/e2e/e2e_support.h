@@ -108,6 +108,19 @@ class ScopedEnvironment {
   bool had_old_ = false;
 };
 
+// Makes the URL recorder the http protocol's handler until Restore(), which puts the
+// prefix's own handler back so that the program opens a real browser outside the tests.
+class RecorderRegistration {
+ public:
+  void Install();
+  void Restore();
+
+ private:
+  HKEY command_key_ = nullptr;
+  bool had_value_ = false;
+  std::string old_value_;
+};
+
 // The text of a message box (its text control carries the id 0xFFFF).
 std::string MessageBoxText(HWND box);
 // Dismisses a message box with its OK button.

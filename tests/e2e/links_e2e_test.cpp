@@ -11,45 +11,18 @@ namespace {
 
 using namespace e2e;
 
-// Makes the recorder the http protocol's handler for the test run, and puts the prefix's
-// own handler back afterwards so that the program opens a real browser outside the tests.
-class RecorderRegistration : public ::testing::Environment {
+// The recorder is the http protocol's handler while the tests run.
+class RecorderEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override {
-    RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
-                    KEY_ALL_ACCESS, nullptr, &command_key_, nullptr);
-    char old[1024] = {};
-    DWORD size = sizeof old;
-    had_value_ = RegQueryValueExA(command_key_, nullptr, nullptr, nullptr,
-                                  reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
-    old_value_ = old;
-    const std::string command = "\"" + TestBuildPath("url_recorder.exe") + "\" %1";
-    RegSetValueExA(command_key_, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
-                   static_cast<DWORD>(command.size() + 1));
-    // A DDE conversation would bypass the command line.
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec\\Application");
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec\\Topic");
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec");
-  }
-  void TearDown() override {
-    if (had_value_) {
-      RegSetValueExA(command_key_, nullptr, 0, REG_SZ,
-                     reinterpret_cast<const BYTE*>(old_value_.c_str()),
-                     static_cast<DWORD>(old_value_.size() + 1));
-    } else {
-      RegDeleteValueA(command_key_, nullptr);
-    }
-    RegCloseKey(command_key_);
-  }
+  void SetUp() override { registration_.Install(); }
+  void TearDown() override { registration_.Restore(); }
 
  private:
-  HKEY command_key_ = nullptr;
-  bool had_value_ = false;
-  std::string old_value_;
+  RecorderRegistration registration_;
 };
 
 const ::testing::Environment* const kRecorder =
-    ::testing::AddGlobalTestEnvironment(new RecorderRegistration);
+    ::testing::AddGlobalTestEnvironment(new RecorderEnvironment);
 
 std::string Utf8FromAnsi(const std::string& ansi) {
   std::wstring wide(ansi.size(), L'\0');

@@ -30,31 +30,10 @@ class TestSystem : public ::testing::Environment {
     RegSetValueExA(debugger_key_, "ShowCrashDialog", 0, REG_DWORD,
                    reinterpret_cast<const BYTE*>(&off), sizeof off);
 
-    RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
-                    KEY_ALL_ACCESS, nullptr, &command_key_, nullptr);
-    char old[1024] = {};
-    size = sizeof old;
-    had_value_ = RegQueryValueExA(command_key_, nullptr, nullptr, nullptr,
-                                  reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS;
-    old_value_ = old;
-    const std::string command = "\"" + TestBuildPath("url_recorder.exe") + "\" %1";
-    RegSetValueExA(command_key_, nullptr, 0, REG_SZ,
-                   reinterpret_cast<const BYTE*>(command.c_str()),
-                   static_cast<DWORD>(command.size() + 1));
-    // A DDE conversation would bypass the command line.
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec\\Application");
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec\\Topic");
-    RegDeleteKeyA(HKEY_CLASSES_ROOT, "http\\shell\\open\\ddeexec");
+    recorder_.Install();
   }
   void TearDown() override {
-    if (had_value_) {
-      RegSetValueExA(command_key_, nullptr, 0, REG_SZ,
-                     reinterpret_cast<const BYTE*>(old_value_.c_str()),
-                     static_cast<DWORD>(old_value_.size() + 1));
-    } else {
-      RegDeleteValueA(command_key_, nullptr);
-    }
-    RegCloseKey(command_key_);
+    recorder_.Restore();
     if (had_crash_dialog_) {
       RegSetValueExA(debugger_key_, "ShowCrashDialog", 0, REG_DWORD,
                      reinterpret_cast<const BYTE*>(&old_crash_dialog_), sizeof old_crash_dialog_);
@@ -65,11 +44,10 @@ class TestSystem : public ::testing::Environment {
   }
 
  private:
-  HKEY command_key_ = nullptr, debugger_key_ = nullptr;
+  RecorderRegistration recorder_;
+  HKEY debugger_key_ = nullptr;
   bool had_crash_dialog_ = false;
   DWORD old_crash_dialog_ = 0;
-  bool had_value_ = false;
-  std::string old_value_;
 };
 
 const ::testing::Environment* const kTestSystem =
