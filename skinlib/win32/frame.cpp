@@ -577,23 +577,52 @@ void update_frame_region(HWND hwnd, WindowState* s) {
   }
 }
 
-void prepare_frame(HWND hwnd) {
+namespace {
+
+// By full path from the system directory: neither is a known DLL, so a bare name would
+// take a file of that name from beside the program first.
+HMODULE system_library(const wchar_t* name) {
+  wchar_t path[MAX_PATH + 16];
+  const UINT n = GetSystemDirectoryW(path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return nullptr;
+  path[n] = L'\\';
+  lstrcpyW(path + n + 1, name);
+  // Their own imports are then looked for in the system directory too.
+  return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+// Calls a function of a system library that may be missing, loaded for the call only:
+// the calls are few (a window adopted, a change of theme or composition), and nothing
+// is kept that two threads could race for.
+template <typename... Args>
+void call_system(const wchar_t* library, const char* name, Args... args) {
+  HMODULE module = system_library(library);
+  if (module == nullptr) return;
+  typedef HRESULT(WINAPI * Fn)(Args...);
+  auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  if (fn != nullptr) fn(args...);
+  FreeLibrary(module);
+}
+
+}  // namespace
+
+void keep_composition_off(HWND hwnd) {
+  static const int disabled = 1;  // DWMNCRP_DISABLED for DWMWA_NCRENDERING_POLICY (2)
+  // Fails while composition is off; WM_DWMCOMPOSITIONCHANGED brings us back.
+  call_system(L"dwmapi.dll", "DwmSetWindowAttribute", hwnd, DWORD(2), static_cast<LPCVOID>(&disabled),
+              DWORD(sizeof disabled));
+}
+
+void prepare_frame(HWND hwnd, WindowState* s) {
   // Composition and visual styles would draw their own frame over ours: turn both
-  // off for this window. Both libraries are optional, hence the run-time look-up.
-  typedef HRESULT(WINAPI * DwmSetAttr)(HWND, DWORD, LPCVOID, DWORD);
-  typedef HRESULT(WINAPI * SetTheme)(HWND, LPCWSTR, LPCWSTR);
-  static HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
-  static HMODULE ux = LoadLibraryW(L"uxtheme.dll");
-  if (dwm != nullptr) {
-    auto fn = reinterpret_cast<DwmSetAttr>(
-        reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")));
-    const int disabled = 1;  // DWMNCRP_DISABLED for DWMWA_NCRENDERING_POLICY (2)
-    if (fn != nullptr) fn(hwnd, 2, &disabled, sizeof disabled);
-  }
-  if (ux != nullptr) {
-    auto fn = reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(ux, "SetWindowTheme")));
-    if (fn != nullptr) fn(hwnd, L"", L"");
-  }
+  // off for this window.
+  if (s->preparing) return;
+  s->preparing = true;
+  // For the window's lifetime, through every later theme change. It sends
+  // WM_THEMECHANGED to the window before it returns.
+  call_system(L"uxtheme.dll", "SetWindowTheme", hwnd, static_cast<LPCWSTR>(L""), static_cast<LPCWSTR>(L""));
+  keep_composition_off(hwnd);
+  s->preparing = false;
 }
 
 }  // namespace qskin::win

@@ -26,6 +26,7 @@ struct WindowState {
   bool captured;       // button: has the mouse capture
   bool region_set;     // frame: we gave the window a region
   bool pressed_inside; // frame: the pressed caption button is under the cursor
+  bool preparing;      // frame: inside prepare_frame
   int nc_hot;          // frame: CapButton under the cursor
   int nc_pressed;      // frame: CapButton held down (mouse captured)
   int hiding;          // button: nested calls made with WS_VISIBLE cleared
@@ -83,7 +84,10 @@ void paint_frame(HWND hwnd, WindowState* s, HDC dc);
 void release_frame_face(WindowState* s);
 // Gives the window the skin's rounded shape, unless it has that shape at this size already.
 void update_frame_region(HWND hwnd, WindowState* s);
-void prepare_frame(HWND hwnd);
+// Turns off the system's own frame for a window we skin, once, when it is adopted.
+void prepare_frame(HWND hwnd, WindowState* s);
+// What a change of theme or of composition undoes: the DWM's frame policy.
+void keep_composition_off(HWND hwnd);
 
 // controls.cpp
 void paint_button(HWND hwnd, WindowState* s, HDC dc);

@@ -198,7 +198,14 @@ LRESULT frame_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
         ++g_shared.generation;  // faces painted with the old colours are stale
       }
       const LRESULT r = forward(hwnd, s, msg, wp, lp);
-      if (msg == WM_THEMECHANGED) prepare_frame(hwnd);
+      // The window keeps its theme association; only the DWM's policy needs setting again.
+      if (msg == WM_THEMECHANGED && !s->preparing) keep_composition_off(hwnd);
+      repaint_frame(hwnd, s);
+      return r;
+    }
+    case WM_DWMCOMPOSITIONCHANGED: {
+      const LRESULT r = forward(hwnd, s, msg, wp, lp);
+      keep_composition_off(hwnd);
       repaint_frame(hwnd, s);
       return r;
     }
@@ -299,7 +306,7 @@ LRESULT frame_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE: {
       const LRESULT r = forward(hwnd, s, msg, wp, lp);
       if (r != -1) {
-        prepare_frame(hwnd);
+        prepare_frame(hwnd, s);
         update_frame_region(hwnd, s);
       }
       return r;
@@ -505,6 +512,9 @@ bool classify(HWND hwnd, LONG style, LONG ex, Kind& kind) {
   if ((style & WS_CHILD) == 0) {
     if ((style & WS_CAPTION) != WS_CAPTION) return false;
     if (lstrcmpiW(cls, L"#32768") == 0 || lstrcmpiW(cls, L"tooltips_class32") == 0) return false;
+    // A message-only window is never shown. Its parent is the system's root of those,
+    // where every other window without WS_CHILD has the desktop.
+    if (GetAncestor(hwnd, GA_PARENT) != GetDesktopWindow()) return false;
     kind = Kind::frame;
     return true;
   }
@@ -575,7 +585,7 @@ BOOL CALLBACK adopt_child(HWND child, LPARAM) {
 
 void adopt_existing(HWND top) {
   WindowState* s = skin_window(top, GetWindowLongW(top, GWL_STYLE), GetWindowLongW(top, GWL_EXSTYLE));
-  if (s != nullptr && s->kind == Kind::frame) prepare_frame(top);
+  if (s != nullptr && s->kind == Kind::frame) prepare_frame(top, s);
   EnumChildWindows(top, adopt_child, 0);
 }
 

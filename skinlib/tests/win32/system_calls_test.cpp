@@ -1,0 +1,372 @@
+// The library against what Windows documents of the calls it makes, where Wine does less:
+// SetWindowTheme sends WM_THEMECHANGED before it returns, the DWM's frame policy is lost
+// with a change of theme or composition, message-only windows, and where system
+// libraries are loaded from.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_window.h"
+
+namespace qskin::test {
+namespace {
+
+// Points one import of a loaded module at another function while it lives.
+class ImportPatch {
+ public:
+  ImportPatch(HMODULE module, const char* library, const char* name, void* replacement) {
+    const auto* base = reinterpret_cast<const std::uint8_t*>(module);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const auto& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
+         imp->Name != 0; ++imp) {
+      if (imp->OriginalFirstThunk == 0 || lstrcmpiA(reinterpret_cast<const char*>(base + imp->Name), library) != 0)
+        continue;
+      const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + imp->OriginalFirstThunk);
+      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(const_cast<std::uint8_t*>(base) + imp->FirstThunk);
+      for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+        if (IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) continue;
+        const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+        if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), name) != 0) continue;
+        slot_ = &slots->u1.Function;
+        original_ = *slot_;
+        write(DWORD(reinterpret_cast<std::uintptr_t>(replacement)));
+        return;
+      }
+    }
+  }
+  ~ImportPatch() {
+    if (slot_ != nullptr) write(original_);
+  }
+  ImportPatch(const ImportPatch&) = delete;
+  ImportPatch& operator=(const ImportPatch&) = delete;
+  bool active() const { return slot_ != nullptr; }
+  void* original() const { return reinterpret_cast<void*>(std::uintptr_t(original_)); }
+
+ private:
+  void write(DWORD value) {
+    DWORD old;
+    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &old);
+    *slot_ = value;
+    VirtualProtect(slot_, sizeof *slot_, old, &old);
+  }
+  DWORD* slot_ = nullptr;
+  DWORD original_ = 0;
+};
+
+// SetWindowTheme and DwmSetWindowAttribute as Windows documents them, handed to the
+// library through its look-up of them, recording what it asks for.
+constexpr int kDeepest = 8;  // nesting at which the stand-in stops sending: a recursion
+constexpr HRESULT kCompositionDisabled = HRESULT(0x80263001L);  // DWM_E_COMPOSITIONDISABLED
+
+struct System {
+  std::map<HWND, int> theme_calls;  // SetWindowTheme calls per window
+  std::map<HWND, int> policy;       // DWMWA_NCRENDERING_POLICY per window; 0 is the default
+  bool composition = true;
+  int nesting = 0, deepest = 0;     // of SetWindowTheme calls
+  bool recursed = false;
+  int message_nesting = 0, deepest_message = 0;  // of theme and composition messages
+  std::vector<std::wstring> loaded;  // what the library asked the loader for
+  FARPROC(WINAPI* get_proc)(HMODULE, LPCSTR) = nullptr;
+  HMODULE(WINAPI* load_w)(LPCWSTR) = nullptr;
+  HMODULE(WINAPI* load_ex_w)(LPCWSTR, HANDLE, DWORD) = nullptr;
+  HMODULE(WINAPI* load_a)(LPCSTR) = nullptr;
+  HMODULE(WINAPI* load_ex_a)(LPCSTR, HANDLE, DWORD) = nullptr;
+};
+System g_system;
+
+HRESULT WINAPI documented_set_window_theme(HWND hwnd, LPCWSTR app, LPCWSTR ids) {
+  ++g_system.theme_calls[hwnd];
+  if (g_system.nesting >= kDeepest) {
+    g_system.recursed = true;
+    return S_OK;
+  }
+  ++g_system.nesting;
+  if (g_system.nesting > g_system.deepest) g_system.deepest = g_system.nesting;
+  using Fn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+  auto real = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+      g_system.get_proc(GetModuleHandleW(L"uxtheme.dll"), "SetWindowTheme")));
+  const HRESULT r = real != nullptr ? real(hwnd, app, ids) : S_OK;
+  // "The window is sent a WM_THEMECHANGED message at the end of a SetWindowTheme call."
+  SendMessageW(hwnd, WM_THEMECHANGED, 0, 0);
+  --g_system.nesting;
+  return r;
+}
+
+HRESULT WINAPI documented_dwm_set_attribute(HWND hwnd, DWORD attribute, LPCVOID value, DWORD size) {
+  if (!g_system.composition) return kCompositionDisabled;
+  if (attribute != 2 || size != sizeof(int)) return E_INVALIDARG;
+  const int policy = *static_cast<const int*>(value);
+  const bool changed = g_system.policy[hwnd] != policy;
+  g_system.policy[hwnd] = policy;
+  if (changed) SendMessageW(hwnd, WM_DWMNCRENDERINGCHANGED, policy != 1, 0);
+  return S_OK;
+}
+
+FARPROC WINAPI looking_up(HMODULE module, LPCSTR name) {
+  if (HIWORD(reinterpret_cast<std::uintptr_t>(name)) != 0) {
+    if (std::strcmp(name, "SetWindowTheme") == 0)
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&documented_set_window_theme));
+    if (std::strcmp(name, "DwmSetWindowAttribute") == 0)
+      return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&documented_dwm_set_attribute));
+  }
+  return g_system.get_proc(module, name);
+}
+
+std::wstring widen(LPCSTR name) { return name != nullptr ? std::wstring(name, name + std::strlen(name)) : L""; }
+
+HMODULE WINAPI recording_load_w(LPCWSTR name) {
+  g_system.loaded.push_back(name != nullptr ? name : L"");
+  return g_system.load_w(name);
+}
+HMODULE WINAPI recording_load_ex_w(LPCWSTR name, HANDLE file, DWORD flags) {
+  g_system.loaded.push_back(name != nullptr ? name : L"");
+  return g_system.load_ex_w(name, file, flags);
+}
+HMODULE WINAPI recording_load_a(LPCSTR name) {
+  g_system.loaded.push_back(widen(name));
+  return g_system.load_a(name);
+}
+HMODULE WINAPI recording_load_ex_a(LPCSTR name, HANDLE file, DWORD flags) {
+  g_system.loaded.push_back(widen(name));
+  return g_system.load_ex_a(name, file, flags);
+}
+
+bool theme_message(UINT msg) { return msg == WM_THEMECHANGED || msg == WM_DWMCOMPOSITIONCHANGED; }
+
+LRESULT CALLBACK before_procedure(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && theme_message(reinterpret_cast<const CWPSTRUCT*>(lp)->message)) {
+    ++g_system.message_nesting;
+    if (g_system.message_nesting > g_system.deepest_message) g_system.deepest_message = g_system.message_nesting;
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+LRESULT CALLBACK after_procedure(int code, WPARAM wp, LPARAM lp) {
+  if (code == HC_ACTION && theme_message(reinterpret_cast<const CWPRETSTRUCT*>(lp)->message))
+    --g_system.message_nesting;
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+// The documented behaviour for the library on this thread while it lives.
+class DocumentedSystem {
+ public:
+  DocumentedSystem()
+      : patch_(dll().module, "KERNEL32.dll", "GetProcAddress", reinterpret_cast<void*>(&looking_up)),
+        load_w_(dll().module, "KERNEL32.dll", "LoadLibraryW", reinterpret_cast<void*>(&recording_load_w)),
+        load_ex_w_(dll().module, "KERNEL32.dll", "LoadLibraryExW", reinterpret_cast<void*>(&recording_load_ex_w)),
+        load_a_(dll().module, "KERNEL32.dll", "LoadLibraryA", reinterpret_cast<void*>(&recording_load_a)),
+        load_ex_a_(dll().module, "KERNEL32.dll", "LoadLibraryExA", reinterpret_cast<void*>(&recording_load_ex_a)) {
+    g_system = System{};
+    g_system.get_proc = reinterpret_cast<decltype(g_system.get_proc)>(patch_.original());
+    g_system.load_w = reinterpret_cast<decltype(g_system.load_w)>(load_w_.original());
+    g_system.load_ex_w = reinterpret_cast<decltype(g_system.load_ex_w)>(load_ex_w_.original());
+    g_system.load_a = reinterpret_cast<decltype(g_system.load_a)>(load_a_.original());
+    g_system.load_ex_a = reinterpret_cast<decltype(g_system.load_ex_a)>(load_ex_a_.original());
+    before_ = SetWindowsHookExW(WH_CALLWNDPROC, before_procedure, nullptr, GetCurrentThreadId());
+    after_ = SetWindowsHookExW(WH_CALLWNDPROCRET, after_procedure, nullptr, GetCurrentThreadId());
+  }
+  ~DocumentedSystem() {
+    UnhookWindowsHookEx(before_);
+    UnhookWindowsHookEx(after_);
+  }
+  bool ready() const { return patch_.active() && before_ != nullptr && after_ != nullptr; }
+
+ private:
+  ImportPatch patch_, load_w_, load_ex_w_, load_a_, load_ex_a_;
+  HHOOK before_ = nullptr, after_ = nullptr;
+};
+
+bool attach(int skin) {
+  const auto bytes = read_skin(skin);
+  return dll().attach(bytes.data(), int(bytes.size()), "", 0, 0, 0) == 1;
+}
+
+// A change of visual style: the system drops the DWM policy and tells every window.
+void theme_change(HWND hwnd) {
+  g_system.policy[hwnd] = 0;
+  SendMessageW(hwnd, WM_THEMECHANGED, 0, 0);
+}
+
+// Composition switched on or off (Windows 7): the policy is gone either way.
+void composition(HWND hwnd, bool on) {
+  g_system.composition = on;
+  g_system.policy[hwnd] = 0;
+  SendMessageW(hwnd, WM_DWMCOMPOSITIONCHANGED, 0, 0);
+}
+
+struct Step {
+  const char* what;
+  // Does the step and returns the window to look at.
+  std::function<HWND(HWND existing)> run;
+  int theme_calls;  // SetWindowTheme calls the step makes for that window
+};
+
+TEST(DocumentedSystem, AttachThemeAndCompositionChangesEachNestOnceAndKeepTheSkin) {
+  const Step steps[] = {
+      {"attach", [](HWND w) { return attach(9) ? w : nullptr; }, 1},
+      {"theme change", [](HWND w) { theme_change(w); return w; }, 0},
+      {"composition off", [](HWND w) { composition(w, false); return w; }, 0},
+      {"composition on", [](HWND w) { composition(w, true); return w; }, 0},
+      {"another skin", [](HWND w) { return attach(11) && attach(9) ? w : nullptr; }, 0},
+      {"window made after the attach",
+       [](HWND) { return make_program_window(240, 420, "Later").main; }, 1},
+  };
+  Theme t;
+  ASSERT_TRUE(theme_of(9, t));
+  const Rgb outline = t.colour[frame_outline];
+  release(t);
+  on_fresh_thread([&] {
+    DocumentedSystem system;
+    ASSERT_TRUE(system.ready());
+    ProgramWindow w = make_program_window();
+    HWND later = nullptr;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      g_system.theme_calls.clear();
+      g_system.deepest = g_system.deepest_message = 0;
+      g_system.recursed = false;
+      const HWND target = step.run(w.main);
+      ASSERT_NE(target, nullptr);
+      if (target != w.main) later = target;
+      pump(150);
+      EXPECT_FALSE(g_system.recursed);
+      EXPECT_LE(g_system.deepest, 1);
+      EXPECT_LE(g_system.deepest_message, 1);
+      EXPECT_EQ(g_system.theme_calls[target], step.theme_calls);
+      if (g_system.composition) {
+        EXPECT_EQ(g_system.policy[target], 1) << "DWMNCRP_DISABLED";
+      }
+      // Still skinned: the skin's region and its outline.
+      HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+      EXPECT_NE(GetWindowRgn(target, rgn), ERROR);
+      DeleteObject(rgn);
+      const Pixels p = screen_of(target);
+      EXPECT_LE(colour_distance(rgb_of(p.at(p.w / 2, 0)), outline), 2);
+    }
+    if (later != nullptr) DestroyWindow(later);
+    DestroyWindow(w.main);
+  });
+  // dwmapi and uxtheme, each by its full path in the system directory, and nothing else.
+  wchar_t system[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  const std::wstring dwmapi = std::wstring(system) + L"\\dwmapi.dll";
+  const std::wstring uxtheme = std::wstring(system) + L"\\uxtheme.dll";
+  bool asked_dwmapi = false, asked_uxtheme = false;
+  for (const std::wstring& name : g_system.loaded) {
+    const bool is_dwmapi = lstrcmpiW(name.c_str(), dwmapi.c_str()) == 0;
+    const bool is_uxtheme = lstrcmpiW(name.c_str(), uxtheme.c_str()) == 0;
+    EXPECT_TRUE(is_dwmapi || is_uxtheme) << std::string(name.begin(), name.end());
+    asked_dwmapi |= is_dwmapi;
+    asked_uxtheme |= is_uxtheme;
+  }
+  EXPECT_TRUE(asked_dwmapi);
+  EXPECT_TRUE(asked_uxtheme);
+}
+
+// Message-only windows are never shown: whatever their style, the skin leaves them alone.
+LRESULT CALLBACK message_only_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+HWND make_captioned(HWND parent) {
+  static const ATOM cls = [] {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = message_only_proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QvTestMessageOnly";
+    return RegisterClassA(&wc);
+  }();
+  (void)cls;
+  return CreateWindowExA(0, "QvTestMessageOnly", "Quorvel", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                         0, 0, 200, 100, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+bool subclassed(HWND hwnd) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC)) != message_only_proc;
+}
+
+TEST(MessageOnlyWindows, AreNotSkinnedMadeBeforeOrAfterTheAttach) {
+  on_fresh_thread([&] {
+    const HWND before = make_captioned(HWND_MESSAGE);
+    const HWND shown_before = make_captioned(nullptr);
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(attach(9));
+    const HWND after = make_captioned(HWND_MESSAGE);
+    const HWND shown_after = make_captioned(nullptr);
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(subclassed(before));
+    EXPECT_FALSE(subclassed(after));
+    // The same window with the desktop as its parent is skinned, before and after.
+    EXPECT_TRUE(subclassed(shown_before));
+    EXPECT_TRUE(subclassed(shown_after));
+    for (HWND h : {after, before, shown_before, shown_after}) DestroyWindow(h);
+  });
+}
+
+// Where dwmapi comes from: a copy of the library and of the demo in a folder of their
+// own, with a stand-in planted beside them that leaves a mark when it is loaded. (Wine
+// takes its own uxtheme whatever lies beside the program, and loads it by bare name
+// itself; the look-ups above cover it.)
+std::wstring here() {
+  wchar_t path[MAX_PATH];
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring p = path;
+  return p.substr(0, p.find_last_of(L"\\/") + 1);
+}
+
+std::string narrow(const wchar_t* ascii) { return std::string(ascii, ascii + wcslen(ascii)); }
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Runs a program of the folder to its end and returns its exit code.
+DWORD run_in(const std::wstring& dir, const std::wstring& arguments) {
+  std::wstring command = L"\"" + dir + arguments;
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi))
+    return DWORD(-1);
+  DWORD code = DWORD(-2);
+  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+  else TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
+TEST(SystemLibraries, ComeFromTheSystemDirectoryNotBesideTheProgram) {
+  wchar_t temp[MAX_PATH];
+  ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+  const std::wstring dir = std::wstring(temp) + L"skinlib-planted-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::wstring from = here();
+  const wchar_t* copies[][2] = {{L"SkinH_EL.dll", L""}, {L"skinlib_demo.exe", L""},
+                                {L"skinlib_bare_load.exe", L"planted\\"}, {L"dwmapi.dll", L"planted\\"}};
+  for (const auto& c : copies)
+    ASSERT_TRUE(CopyFileW((from + c[1] + c[0]).c_str(), (dir + c[0]).c_str(), FALSE)) << narrow(c[0]);
+  const std::wstring mark = dir + L"dwmapi.dll.loaded";
+  DeleteFileW(mark.c_str());
+
+  // The demo attaches skin 9 to its window and shows it for a second.
+  EXPECT_EQ(run_in(dir, L"skinlib_demo.exe\" 9 0 300 300 1"), 0u) << "the demo ran and attached the skin";
+  EXPECT_FALSE(exists(mark)) << "the planted dwmapi.dll was loaded";
+  // Whereas a search by bare name from that folder does take it.
+  EXPECT_EQ(run_in(dir, L"skinlib_bare_load.exe\" dwmapi.dll"), 0u);
+  EXPECT_TRUE(exists(mark));
+
+  for (const auto& c : copies) DeleteFileW((dir + c[0]).c_str());
+  DeleteFileW(mark.c_str());
+  RemoveDirectoryW(dir.c_str());
+}
+
+}  // namespace
+}  // namespace qskin::test
