@@ -283,6 +283,27 @@ TEST(MainWindowSystemAccessibility, NumberBoxNameReadBackWhereTheSystemAnnotates
   EXPECT_EQ(name, L"QQ\u53F7\u7801");
 }
 
+// The window's number property, as the window's own procedure leaves it at its very end.
+WNDPROC g_window_procedure = nullptr;
+HANDLE g_number_after_destruction = nullptr;
+LRESULT CALLBACK WatchDestruction(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const LRESULT result = CallWindowProcA(g_window_procedure, window, message, wparam, lparam);
+  if (message == WM_NCDESTROY) g_number_after_destruction = GetPropA(window, "QuorvelWindowNumber");
+  return result;
+}
+
+TEST(MainWindowCreation, NumberPropertyRemovedBeforeTheWindowGoes) {
+  ASSERT_TRUE(CreateMainWindow(kMainWindowDescription, {}));
+  const HWND window = MainWindowHandle();
+  EXPECT_EQ(GetPropA(window, "QuorvelWindowNumber"),
+            reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(kMainWindowNumber)));
+  g_window_procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchDestruction)));
+  g_number_after_destruction = INVALID_HANDLE_VALUE;
+  DestroyWindow(window);
+  EXPECT_EQ(g_number_after_destruction, nullptr);
+}
+
 TEST(MainWindowCreation, OnlyOneWindowAtATime) {
   ASSERT_TRUE(CreateMainWindow(kMainWindowDescription, {}));
   EXPECT_FALSE(CreateMainWindow(kMainWindowDescription, {}));

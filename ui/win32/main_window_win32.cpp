@@ -17,6 +17,7 @@ namespace quorvel {
 namespace {
 
 constexpr char kMainWindowClassName[] = "QuorvelMainWindow";
+constexpr char kWindowNumberProperty[] = "QuorvelWindowNumber";
 constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
                                    WS_CLIPCHILDREN;
 
@@ -83,6 +84,8 @@ void OnCommand(WPARAM wparam, LPARAM lparam) {
 }
 
 void OnNcDestroy() {
+  // Entries a program adds to a window's property list are its own to remove.
+  RemovePropA(g_main.window, kWindowNumberProperty);
   g_main = MainWindowState{};
   OnProgramWindowDestroyed();
 }
@@ -286,7 +289,7 @@ bool CreateMainWindow(std::span<const ElementDescription> description,
                                   instance, nullptr);
   if (g_main.window == nullptr) return false;
   // Stored as the window's identity; a top-level window has no control id to carry it.
-  SetPropA(g_main.window, "QuorvelWindowNumber",
+  SetPropA(g_main.window, kWindowNumberProperty,
            reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(frame.number)));
 
   RECT outer = {};
