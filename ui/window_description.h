@@ -34,6 +34,8 @@ inline constexpr std::string_view kButtonName = "\xB0\xB4\xC5\xA5" "1";         
 inline constexpr std::string_view kNumberBoxName = "\xB1\xE0\xBC\xAD\xBF\xF2" "1";    // 编辑框1
 inline constexpr std::string_view kButtonCaption = "\xBB\xF1\xC8\xA1";                // 获取
 inline constexpr std::string_view kNumberBoxInitialText = "57319";
+// What a screen reader says for the number box, which has no label of its own.
+inline constexpr std::string_view kNumberBoxAccessibleName = "QQ" "\xBA\xC5\xC2\xEB";  // QQ号码
 
 // The window first, then its elements; the order is the stacking order (first is topmost)
 // and breaks ties of the tab order.

@@ -394,6 +394,41 @@ int frame_hit_test(HWND hwnd, POINT pt, int system_code) {
   }
 }
 
+void title_bar_info(HWND hwnd, int pressed, TITLEBARINFOEX& info) {
+  RECT wr;
+  GetWindowRect(hwnd, &wr);
+  FrameLayout l;
+  frame_layout(hwnd, l);
+  auto on_screen = [&](const RECT& r) {
+    return make_rect(wr.left + r.left, wr.top + r.top, wr.left + r.right, wr.top + r.bottom);
+  };
+  // The whole caption band but the window menu, which is the icon.
+  const int left = has_rect(l.icon) ? l.icon.right : l.inner.left;
+  info.rcTitleBar = on_screen(make_rect(left, l.band_top, l.inner.right, l.inner.top));
+  std::memset(info.rgstate, 0, sizeof info.rgstate);
+  std::memset(info.rgrect, 0, sizeof info.rgrect);
+  info.rgstate[0] = STATE_SYSTEM_FOCUSABLE;
+  // Indices 2 to 5: minimise, maximise, help, close. The skin draws no help box.
+  const struct {
+    bool present;
+    const RECT& box;
+    int hit;
+  } boxes[4] = {{l.has_min, l.min, HTMINBUTTON},
+                {l.has_max, l.max, HTMAXBUTTON},
+                {false, l.max, HTHELP},
+                {l.has_close, l.close, HTCLOSE}};
+  for (int i = 0; i < 4; ++i) {
+    DWORD& state = info.rgstate[2 + i];
+    if (!boxes[i].present) {
+      state = STATE_SYSTEM_INVISIBLE;
+      continue;
+    }
+    info.rgrect[2 + i] = on_screen(boxes[i].box);
+    if (boxes[i].hit == HTCLOSE && !l.close_enabled) state |= STATE_SYSTEM_UNAVAILABLE;
+    if (boxes[i].hit == pressed) state |= STATE_SYSTEM_PRESSED;
+  }
+}
+
 // The last frame painted, kept for the next paint of the same frame: showing a window
 // and activating it paint it twice in a row, and uncovering it paints it again.
 struct FrameKey {

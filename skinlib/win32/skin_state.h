@@ -80,6 +80,9 @@ struct FrameLayout {
 };
 void frame_layout(HWND hwnd, FrameLayout& out);
 int frame_hit_test(HWND hwnd, POINT screen, int system_code);
+// The caption's parts where the skin draws them, in screen coordinates, for UI Automation.
+// pressed is the hit-test code of the box held down, if any.
+void title_bar_info(HWND hwnd, int pressed, TITLEBARINFOEX& info);
 void paint_frame(HWND hwnd, WindowState* s, HDC dc);
 void release_frame_face(WindowState* s);
 // Gives the window the skin's rounded shape, unless it has that shape at this size already.

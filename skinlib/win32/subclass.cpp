@@ -223,6 +223,13 @@ LRESULT frame_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
       if (IsIconic(hwnd)) return sys;
       return frame_hit_test(hwnd, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, int(sys));
     }
+    case WM_GETTITLEBARINFOEX: {
+      auto* info = reinterpret_cast<TITLEBARINFOEX*>(lp);
+      // Only the structure as documented; anything else is the system's to answer.
+      if (IsIconic(hwnd) || info == nullptr || info->cbSize != sizeof *info) break;
+      title_bar_info(hwnd, s->pressed_inside ? s->nc_pressed : cap_none, *info);
+      return 0;
+    }
     case WM_NCMOUSEMOVE: {
       const int hot = button_command(int(wp)) >= 0 ? int(wp) : cap_none;
       if (!s->nc_tracking) {

@@ -2,6 +2,10 @@
 // the button, built hidden from its description.
 #include "ui/win32/main_window_win32.h"
 
+#include <oleacc.h>
+
+#include <iterator>
+
 #include "resources/resource_ids.h"
 #include "shell/win32/program_win32.h"
 #include "ui/keyboard.h"
@@ -13,6 +17,7 @@ namespace quorvel {
 namespace {
 
 constexpr char kMainWindowClassName[] = "QuorvelMainWindow";
+constexpr char kWindowNumberProperty[] = "QuorvelWindowNumber";
 constexpr DWORD kMainWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
                                    WS_CLIPCHILDREN;
 
@@ -79,6 +84,8 @@ void OnCommand(WPARAM wparam, LPARAM lparam) {
 }
 
 void OnNcDestroy() {
+  // Entries a program adds to a window's property list are its own to remove.
+  RemovePropA(g_main.window, kWindowNumberProperty);
   g_main = MainWindowState{};
   OnProgramWindowDestroyed();
 }
@@ -110,8 +117,45 @@ LRESULT CALLBACK MainWindowProcedure(HWND window, UINT message, WPARAM wparam, L
   return DefWindowProcA(window, message, wparam, lparam);
 }
 
+CreateInstanceFunction g_create_annotation_services = CoCreateInstance;
+
+// The system's annotation service, through which the box gets its accessible name. The
+// service is fetched for each use and released: the system keeps the annotation, not the object.
+IAccPropServices* AnnotationServices() {
+  IAccPropServices* services = nullptr;
+  if (FAILED(g_create_annotation_services(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_IAccPropServices, reinterpret_cast<void**>(&services)))) {
+    return nullptr;
+  }
+  return services;
+}
+
+// Every failure is silent: the box then keeps the system's name.
+void NameNumberBox(HWND box) {
+  wchar_t name[16] = {};
+  const int length = MultiByteToWideChar(CP_ACP, 0, kNumberBoxAccessibleName.data(),
+                                         static_cast<int>(kNumberBoxAccessibleName.size()), name,
+                                         static_cast<int>(std::size(name)) - 1);
+  if (length <= 0) return;
+  IAccPropServices* services = AnnotationServices();
+  if (services == nullptr) return;
+  services->SetHwndPropStr(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
+                           name);
+  services->Release();
+}
+
+// Annotations are kept with the window by the system: taken back before it goes.
+void UnnameNumberBox(HWND box) {
+  IAccPropServices* services = AnnotationServices();
+  if (services == nullptr) return;
+  services->ClearHwndProps(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &PROPID_ACC_NAME,
+                           1);
+  services->Release();
+}
+
 // The number box drops typed characters that its filter refuses; pasted text is untouched.
 LRESULT CALLBACK NumberBoxProcedure(HWND box, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_DESTROY) UnnameNumberBox(box);
   if ((message == WM_CHAR || message == WM_IME_CHAR) &&
       !NumberBoxAcceptsCharacter(static_cast<unsigned>(wparam))) {
     return 0;
@@ -199,6 +243,7 @@ void PrepareNumberBox(HWND box, const ElementDescription& element, HFONT font) {
   SendMessageA(box, EM_SETSEL, 0, 0);
   g_edit_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
       box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(NumberBoxProcedure)));
+  NameNumberBox(box);
 }
 
 bool CreateElements(std::span<const ElementDescription> description, HFONT font) {
@@ -244,7 +289,7 @@ bool CreateMainWindow(std::span<const ElementDescription> description,
                                   instance, nullptr);
   if (g_main.window == nullptr) return false;
   // Stored as the window's identity; a top-level window has no control id to carry it.
-  SetPropA(g_main.window, "QuorvelWindowNumber",
+  SetPropA(g_main.window, kWindowNumberProperty,
            reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(frame.number)));
 
   RECT outer = {};
@@ -269,6 +314,10 @@ void ShowMainWindow() {
   if (!MainWindowExists()) return;
   ShowWindow(g_main.window, SW_SHOW);
   UpdateWindow(g_main.window);
+}
+
+void SetAnnotationServicesSource(CreateInstanceFunction create) {
+  g_create_annotation_services = create != nullptr ? create : CoCreateInstance;
 }
 
 bool MainWindowExists() { return g_main.window != nullptr && IsWindow(g_main.window); }

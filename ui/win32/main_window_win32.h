@@ -20,6 +20,12 @@ bool CreateMainWindow(std::span<const ElementDescription> description,
                       const MainWindowEvents& events);
 void ShowMainWindow();
 
+// Where the window gets the accessibility annotation service that names the number box:
+// CoCreateInstance unless a test puts a recorder in its place (nullptr restores it).
+using CreateInstanceFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, LPUNKNOWN, DWORD, REFIID,
+                                                         LPVOID*);
+void SetAnnotationServicesSource(CreateInstanceFunction create);
+
 // Raised by the banner for each feedback request; the requester is answered 0.
 void RaiseBannerFeedback(std::int32_t first, std::int32_t second);
 bool MainWindowExists();

@@ -583,6 +583,53 @@ TEST(Skinning, CaptionHitTestingMatchesTheDrawnButtons) {
   });
 }
 
+// What UI Automation is told of the caption: the boxes where the skin draws and hits them.
+TEST(Skinning, TitleBarInfoGivesTheSkinsBoxes) {
+  on_fresh_thread([&] {
+    ProgramWindow w = make_program_window();
+    ASSERT_TRUE(attach(9));
+    pump(150);
+    auto info_of = [&] {
+      TITLEBARINFOEX info;
+      std::memset(&info, 0xCC, sizeof info);
+      info.cbSize = sizeof info;
+      SendMessageW(w.main, WM_GETTITLEBARINFOEX, 0, reinterpret_cast<LPARAM>(&info));
+      return info;
+    };
+    const TITLEBARINFOEX info = info_of();
+    const struct {
+      int index;
+      LRESULT hit;
+    } present[] = {{2, HTMINBUTTON}, {5, HTCLOSE}};
+    for (const auto& box : present) {
+      const RECT& r = info.rgrect[box.index];
+      ASSERT_GT(r.right - r.left, 0) << box.index;
+      ASSERT_GT(r.bottom - r.top, 0) << box.index;
+      const POINT centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      EXPECT_EQ(SendMessageW(w.main, WM_NCHITTEST, 0, MAKELPARAM(centre.x, centre.y)), box.hit)
+          << box.index;
+      for (const HitRun& run : caption_runs(w.main)) {
+        if (run.code != box.hit) continue;
+        RECT wr;
+        GetWindowRect(w.main, &wr);
+        EXPECT_EQ(wr.left + run.from, r.left) << box.index;
+        EXPECT_EQ(wr.left + run.to + 1, r.right) << box.index;
+      }
+      EXPECT_EQ(info.rgstate[box.index] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0u);
+      EXPECT_TRUE(PtInRect(&info.rcTitleBar, centre)) << box.index;
+    }
+    EXPECT_EQ(info.rgstate[3] & STATE_SYSTEM_INVISIBLE, DWORD(STATE_SYSTEM_INVISIBLE)) << "no maximise";
+    EXPECT_EQ(info.rgstate[4] & STATE_SYSTEM_INVISIBLE, DWORD(STATE_SYSTEM_INVISIBLE)) << "no help";
+    RECT wr;
+    GetWindowRect(w.main, &wr);
+    EXPECT_EQ(info.rcTitleBar.bottom, wr.top + client_in_window(w.main).top);
+
+    EnableMenuItem(GetSystemMenu(w.main, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    EXPECT_EQ(info_of().rgstate[5] & STATE_SYSTEM_UNAVAILABLE, DWORD(STATE_SYSTEM_UNAVAILABLE));
+    DestroyWindow(w.main);
+  });
+}
+
 TEST(Skinning, CloseBoxCloses) {
   on_fresh_thread([&] {
     ProgramWindow w = make_program_window();
