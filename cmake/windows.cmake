@@ -33,9 +33,20 @@ foreach(lib jpeg lzma)
     message(FATAL_ERROR "lib${lib}.a for MinGW is missing: run scripts/setup.sh")
   endif()
 endforeach()
+# libjpeg takes its memory from the program's allocator: its calls of malloc and free go,
+# in a copy of its archive, to the program's pair, so a refused request inside the decoder
+# ends like any other. Only libjpeg's own calls are renamed.
+set(QUORVEL_ROUTED_JPEG ${CMAKE_BINARY_DIR}/libjpeg/libjpeg.a)
+add_custom_command(OUTPUT ${QUORVEL_ROUTED_JPEG}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/cmake/route_libjpeg_memory.sh ${CMAKE_OBJCOPY} ${CMAKE_NM}
+          ${QUORVEL_MINGW_CACHE}/lib/libjpeg.a ${QUORVEL_ROUTED_JPEG}
+  DEPENDS ${QUORVEL_MINGW_CACHE}/lib/libjpeg.a ${CMAKE_SOURCE_DIR}/cmake/route_libjpeg_memory.sh
+  VERBATIM)
+add_custom_target(quorvel_routed_jpeg DEPENDS ${QUORVEL_ROUTED_JPEG})
 add_library(quorvel_jpeg STATIC IMPORTED)
-set_target_properties(quorvel_jpeg PROPERTIES IMPORTED_LOCATION ${QUORVEL_MINGW_CACHE}/lib/libjpeg.a
+set_target_properties(quorvel_jpeg PROPERTIES IMPORTED_LOCATION ${QUORVEL_ROUTED_JPEG}
   INTERFACE_INCLUDE_DIRECTORIES ${QUORVEL_MINGW_CACHE}/include)
+add_dependencies(quorvel_jpeg quorvel_routed_jpeg)
 add_library(quorvel_lzma STATIC IMPORTED)
 set_target_properties(quorvel_lzma PROPERTIES IMPORTED_LOCATION ${QUORVEL_MINGW_CACHE}/lib/liblzma.a
   INTERFACE_INCLUDE_DIRECTORIES ${QUORVEL_MINGW_CACHE}/include

@@ -95,7 +95,7 @@ same="no"
   echo
   echo "$exe, $(stat -c %s "$exe") bytes, linked as dist/quorvel.exe is (byte-identical to"
   echo "dist/quorvel.exe now: $same). Carried data a start needs resident (library image, applied"
-  echo "skin, banner, icon): $resident bytes."
+  echo "skin, banner, icon, manifest): $resident bytes."
   echo
   cat "$work/size.md"
 } >"$out"

@@ -17,8 +17,8 @@ Text BindingFailedMessage(const OutsideFunctionEntry& entry) {
   if (entry.library.empty()) {
     return Concatenate({"Cannot find the output function \"", entry.function, "\"."});
   }
-  return Concatenate({"Cannot find the output function \"", entry.function,
-                      "\" in the library file \"", entry.library, "\"."});
+  return Concatenate({"In the library file \"", entry.library,
+                      "\", cannot find the output function \"", entry.function, "\"."});
 }
 
 OutsideFunctionBindings::Result OutsideFunctionBindings::Resolve(std::size_t index,

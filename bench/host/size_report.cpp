@@ -1,7 +1,8 @@
 // The exe's bytes by what they are: code and its tables (every section but the resources,
 // headers included), and the carried data in the resource section, read from the PE
 // resource directory. Prints Markdown; with --resident, prints only the bytes of carried
-// data a start needs in memory (the library image, the applied skin, the banner, the icon).
+// data a start needs in memory (the library image, the applied skin, the banner, the icon,
+// the manifest the loader reads).
 //   bench_size <exe> [--markdown <file>] [--targets <file>]
 //   bench_size <exe> --resident
 #include <cstdint>
@@ -20,7 +21,8 @@ namespace {
 
 // 300 KB read the strict way: 300,000 bytes, not 300 KiB.
 constexpr std::uint32_t kCodeLimit = 300 * 1000;
-constexpr std::uint32_t kIconType = 3, kRcdataType = 10, kGroupIconType = 14;
+constexpr std::uint32_t kIconType = 3, kRcdataType = 10, kGroupIconType = 14, kVersionType = 16,
+                        kManifestType = 24;
 
 class Image {
  public:
@@ -104,6 +106,9 @@ std::string Kind(const Resource& r) {
   }
   if (r.type == kRcdataType && r.id == QUORVEL_BANNER_ID) return "banner (RCDATA 101)";
   if (r.type == kIconType || r.type == kGroupIconType) return "icon (ICON + GROUP_ICON)";
+  if (r.type == kManifestType || r.type == kVersionType) {
+    return "manifest and version block (MANIFEST 1, VERSION 1)";
+  }
   return "other resources";
 }
 
@@ -111,7 +116,7 @@ bool Resident(const Resource& r) {
   return (r.type == kRcdataType &&
           (r.id == QUORVEL_SKIN_LIBRARY_ID || r.id == QUORVEL_BANNER_ID ||
            r.id == QUORVEL_FIRST_SKIN_ID + quorvel::kAppliedSkinNumber - 1)) ||
-         r.type == kIconType || r.type == kGroupIconType;
+         r.type == kIconType || r.type == kGroupIconType || r.type == kManifestType;
 }
 
 std::string Bytes(std::uint64_t n) {

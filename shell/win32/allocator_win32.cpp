@@ -31,3 +31,8 @@ void operator delete(void* block) noexcept { quorvel::Release(block); }
 void operator delete[](void* block) noexcept { quorvel::Release(block); }
 void operator delete(void* block, std::size_t) noexcept { quorvel::Release(block); }
 void operator delete[](void* block, std::size_t) noexcept { quorvel::Release(block); }
+
+// libjpeg's malloc and free: the build renames its calls to these (cmake/windows.cmake), so
+// the decoder's memory manager takes its pools from the one allocator as well.
+extern "C" void* quorvel_jpeg_malloc(std::size_t bytes) { return quorvel::Allocate(bytes); }
+extern "C" void quorvel_jpeg_free(void* block) { quorvel::Release(block); }

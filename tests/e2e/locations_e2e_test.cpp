@@ -50,8 +50,8 @@ TEST(LocationTest, FolderNamedLikeTheLibraryCountsAsPresentAndIsFatal) {
   HWND box = program.WaitForMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(MessageBoxText(box),
-            "A run-time error has occurred.\r\n\r\nCannot find the output function "
-            "\"SkinH_AttachRes\" in the library file \"SkinH_EL.dll\".");
+            "A run-time error has occurred.\r\n\r\nIn the library file \"SkinH_EL.dll\", "
+            "cannot find the output function \"SkinH_AttachRes\".");
   PressOk(box);
   EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
   EXPECT_NE(GetFileAttributesA(folder.File("SkinH_EL.dll").c_str()) & FILE_ATTRIBUTE_DIRECTORY,

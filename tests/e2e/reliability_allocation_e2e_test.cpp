@@ -1,5 +1,6 @@
 // Heap exhaustion end to end: the test build refuses the k-th heap request of start-up, of
-// a click or of a feedback request, for every k those take. Each time the box names the
+// the banner's first paint (the picture's decoding, libjpeg's requests included), of a
+// click or of a feedback request, for every k those take. Each time the box names the
 // size that was refused and nothing else, the process ends with -1, and before it ends the
 // library holds are given back and COM is ended, as the test build's log of those calls
 // shows.
@@ -15,11 +16,12 @@ namespace {
 using namespace e2e;
 using namespace reliability;
 
-enum class Phase { kStartup, kClick, kFeedback };
+enum class Phase { kStartup, kFirstPaint, kClick, kFeedback };
 
 const char* ScopeName(Phase phase) {
   switch (phase) {
     case Phase::kStartup: return "any";
+    case Phase::kFirstPaint: return "paint";
     case Phase::kClick: return "click";
     case Phase::kFeedback: return "feedback";
   }
@@ -52,7 +54,7 @@ std::size_t HeapLinesOf(const std::vector<std::string>& log, const std::string& 
 }
 
 // Brings the started program to the phase whose requests are counted: nothing for
-// start-up; a click or a feedback request once the window is up. Posted, because the
+// start-up and the first paint; a click or a feedback request once the window is up. Posted, because the
 // handler does not return while the box is up.
 void EnterPhase(Phase phase, HWND window) {
   if (phase == Phase::kClick) PostMessageA(Child(window, kButtonId), BM_CLICK, 0, 0);
@@ -63,7 +65,8 @@ void EnterPhase(Phase phase, HWND window) {
 
 // The heap requests of each phase in a run that refuses nothing.
 struct PhaseSizes {
-  std::size_t startup = 0, click = 0, feedback = 0;
+  std::size_t startup = 0, first_paint = 0, click = 0, feedback = 0;
+  std::vector<std::string> first_paint_crt;  // the C library's allocator asked in the paint
 };
 
 PhaseSizes MeasurePhases() {
@@ -76,7 +79,14 @@ PhaseSizes MeasurePhases() {
   HWND window = program.WaitForMainWindow();
   if (window == nullptr) return sizes;
   Settle(window);
-  sizes.startup = HeapLinesOf(ReadLines(log), "any");
+  const std::vector<std::string> started = ReadLines(log);
+  sizes.startup = HeapLinesOf(started, "any");
+  sizes.first_paint = HeapLinesOf(started, "paint");
+  for (const std::string& line : started) {
+    if (line.rfind("crt ", 0) == 0 && line.find(" paint ") != std::string::npos) {
+      sizes.first_paint_crt.push_back(line);
+    }
+  }
   SendMessageA(Child(window, kButtonId), BM_CLICK, 0, 0);
   DWORD_PTR result = 0;
   SendMessageTimeoutA(Child(window, kBannerId), kFeedbackMessage, 1, 2, SMTO_NORMAL, 20000,
@@ -105,7 +115,7 @@ Outcome RunRefusing(Phase phase, const std::string& refusal) {
   ScopedEnvironment refuse("QUORVEL_TEST_REFUSE", refusal);
   ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
   Program program(ReliabilityBuild(), folder, "quorvel.exe");
-  if (phase != Phase::kStartup) {
+  if (phase == Phase::kClick || phase == Phase::kFeedback) {
     HWND window = program.WaitForMainWindow();
     if (window == nullptr) return outcome;
     EnterPhase(phase, window);
@@ -201,6 +211,17 @@ void SweepPhase(Phase phase, std::size_t count) {
 
 TEST(AllocationFailureTest, EveryRequestOfStartUp) {
   SweepPhase(Phase::kStartup, MeasurePhases().startup);
+}
+
+// The first paint decodes the banner; libjpeg's memory comes from the program's heap too,
+// so a refusal inside the decoder ends in the box like any other, instead of dropping the
+// picture.
+TEST(AllocationFailureTest, EveryRequestOfTheFirstPaint) {
+  const PhaseSizes sizes = MeasurePhases();
+  std::string crt;
+  for (const std::string& line : sizes.first_paint_crt) crt += line + "; ";
+  EXPECT_EQ(crt, "") << "the first paint asked the C library's allocator";
+  SweepPhase(Phase::kFirstPaint, sizes.first_paint);
 }
 
 TEST(AllocationFailureTest, EveryRequestOfAClick) {

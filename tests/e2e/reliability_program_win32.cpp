@@ -5,11 +5,15 @@
 //
 //   QUORVEL_TEST_REFUSE=<scope>:<k>  refuse the k-th heap request (1-based) of the scope:
 //                                     "any" counts from the process start, "created",
-//                                     "click" and "feedback" count inside that handler;
+//                                     "click" and "feedback" count inside that handler,
+//                                     "paint" inside the banner's first paint (the
+//                                     picture's decoding);
 //                                     "string" refuses the k-th automation string instead.
-//   QUORVEL_TEST_LOG=<file>           one line for each heap request and for each library
-//                                     load and release and COM start and end, in order:
+//   QUORVEL_TEST_LOG=<file>           one line for each heap request, each request the
+//                                     exe makes of the C library's allocator, and each
+//                                     library load and release and COM start and end:
 //                                       heap <n> <scope> <k> <bytes> [refused]
+//                                       crt <call> <scope> <bytes>
 //                                       string <k> <characters> [refused]
 //                                       load <handle> <file> | free <handle>
 //                                       ole-initialize <result> | ole-uninitialize
@@ -30,12 +34,13 @@
 #include "links/win32/link_handlers_win32.h"
 #include "shell/win32/heap_win32.h"
 #include "skin/win32/skin_application_win32.h"
+#include "ui/win32/banner_win32.h"
 #include "ui/win32/main_window_win32.h"
 
 namespace {
 
-enum Scope { kAny, kCreated, kClick, kFeedback, kScopeCount, kString = kScopeCount };
-const char* const kScopeNames[kScopeCount] = {"any", "created", "click", "feedback"};
+enum Scope { kAny, kCreated, kClick, kFeedback, kPaint, kScopeCount, kString = kScopeCount };
+const char* const kScopeNames[kScopeCount] = {"any", "created", "click", "feedback", "paint"};
 
 struct Settings {
   bool read = false;
@@ -148,6 +153,34 @@ BSTR WINAPI CountedSysAllocStringLen(const OLECHAR* characters, UINT length) {
   return refuse ? nullptr : g_sys_alloc_string_len(characters, length);
 }
 
+// The C library's allocator, seen at the exe's import slots: the program's memory is all
+// meant to come from its own heap, so any request made here is logged.
+void*(__cdecl* g_crt_malloc)(std::size_t) = nullptr;
+void*(__cdecl* g_crt_calloc)(std::size_t, std::size_t) = nullptr;
+void*(__cdecl* g_crt_realloc)(void*, std::size_t) = nullptr;
+
+void LogCrtRequest(const char* call, std::size_t bytes) {
+  char line[96];
+  wsprintfA(line, "crt %s %s %lu\n", call, kScopeNames[g_heap.scope],
+            static_cast<unsigned long>(bytes));
+  WriteLogLine(line);
+}
+
+void* __cdecl LoggedMalloc(std::size_t bytes) {
+  LogCrtRequest("malloc", bytes);
+  return g_crt_malloc(bytes);
+}
+
+void* __cdecl LoggedCalloc(std::size_t count, std::size_t size) {
+  LogCrtRequest("calloc", count * size);
+  return g_crt_calloc(count, size);
+}
+
+void* __cdecl LoggedRealloc(void* block, std::size_t bytes) {
+  LogCrtRequest("realloc", bytes);
+  return g_crt_realloc(block, bytes);
+}
+
 // Points the exe's import slot of the function at the replacement; the original goes to
 // *original. Only the exe's own calls pass through the slot, which is what is observed.
 template <typename Function>
@@ -188,6 +221,9 @@ struct ImportObserver {
     ReplaceImport("kernel32.dll", "FreeLibrary", &LoggedFreeLibrary, &g_free_library);
     ReplaceImport("ole32.dll", "OleInitialize", &LoggedOleInitialize, &g_ole_initialize);
     ReplaceImport("ole32.dll", "OleUninitialize", &LoggedOleUninitialize, &g_ole_uninitialize);
+    ReplaceImport("msvcrt.dll", "malloc", &LoggedMalloc, &g_crt_malloc);
+    ReplaceImport("msvcrt.dll", "calloc", &LoggedCalloc, &g_crt_calloc);
+    ReplaceImport("msvcrt.dll", "realloc", &LoggedRealloc, &g_crt_realloc);
   }
 } g_import_observer;
 
@@ -292,7 +328,27 @@ class InScope {
   Scope outer_;
 };
 
+// The banner's procedure, wrapped so that its first paint, where the picture is decoded,
+// runs in a scope of its own.
+WNDPROC g_banner_procedure = nullptr;
+bool g_banner_painted = false;
+
+LRESULT CALLBACK BannerForTest(HWND banner, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_PAINT || g_banner_painted) {
+    return CallWindowProcA(g_banner_procedure, banner, message, wparam, lparam);
+  }
+  g_banner_painted = true;
+  InScope scope(kPaint);
+  return CallWindowProcA(g_banner_procedure, banner, message, wparam, lparam);
+}
+
 void OnCreatedForTest() {
+  const HWND banner =
+      FindWindowExA(quorvel::MainWindowHandle(), nullptr, quorvel::kBannerClassName, nullptr);
+  if (banner != nullptr) {
+    g_banner_procedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        banner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BannerForTest)));
+  }
   InScope scope(kCreated);
   quorvel::OnMainWindowCreated();
 }

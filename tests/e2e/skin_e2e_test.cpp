@@ -123,12 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
     Libraries, BrokenLibraryTest,
     ::testing::Values(
         BrokenLibraryCase{"damaged", nullptr,
-                          "Cannot find the output function \"SkinH_AttachRes\" in the library "
-                          "file \"SkinH_EL.dll\".",
+                          "In the library file \"SkinH_EL.dll\", cannot find the output "
+                          "function \"SkinH_AttachRes\".",
                           false},
         BrokenLibraryCase{"without_aero", "without_aero/SkinH_EL.dll",
-                          "Cannot find the output function \"SkinH_SetAero\" in the library "
-                          "file \"SkinH_EL.dll\".",
+                          "In the library file \"SkinH_EL.dll\", cannot find the output "
+                          "function \"SkinH_SetAero\".",
                           true},
         BrokenLibraryCase{"bad_stack", "bad_stack/SkinH_EL.dll",
                           "Error code: 6\r\n\r\nA stack error was found after calling an "
@@ -168,8 +168,8 @@ TEST(SkinTest, ReadOnlyFolderWithoutTheLibraryAnywhereIsFatal) {
   HWND box = program.WaitForMessageBox();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(MessageBoxText(box),
-            std::string(kFirstLine) + "Cannot find the output function \"SkinH_AttachRes\" in "
-                                      "the library file \"SkinH_EL.dll\".");
+            std::string(kFirstLine) + "In the library file \"SkinH_EL.dll\", cannot find the "
+                                      "output function \"SkinH_AttachRes\".");
   PressOk(box);
   EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
+#include "exe_identity.h"
 
 #include <sddl.h>
 
@@ -78,6 +79,31 @@ TEST(StartSignalTest, ThePeersOlderSectionNameIsSignalledToo) {
   ASSERT_TRUE(section.ok());
   EXPECT_EQ(RunUntilWindow("setup.tmp"), 0u);
   EXPECT_EQ(section.FirstBytes(4), (std::vector<unsigned char>{0, 0, 0, 0x44}));
+}
+
+// A peer starts the program under a name an installer would have. Without a requested run
+// level Windows would guess an installer from "setup" in the name and refuse the start with
+// ERROR_ELEVATION_REQUIRED. Wine makes no such guess, and it even starts a program whose
+// manifest is broken, where Windows fails the start with ERROR_SXS_CANT_GEN_ACTCTX; so the
+// test makes the activation context from the started file as Windows' loader does, and
+// checks that it is made and asks to run as the starter, and that the signal arrives.
+TEST(StartSignalTest, APeerStartsTheProgramUnderAnInstallerLikeName) {
+  Section section(kZirizAd, 4096);
+  ASSERT_TRUE(section.ok());
+  TempFolder folder("setupname");
+  const std::string name = "quorvel-setup.tmp";
+  Program program(ProgramPath(), folder, name);
+  ASSERT_EQ(program.start_error(), 0u) << "CreateProcess failed";
+  wchar_t started_file[MAX_PATH] = {};
+  MultiByteToWideChar(CP_ACP, 0, folder.File(name).c_str(), -1, started_file, MAX_PATH);
+  const identity::ManifestContext started = identity::ReadManifestContext(started_file, {});
+  EXPECT_EQ(started.error, 0u);
+  EXPECT_EQ(started.run_level, ACTCTX_RUN_LEVEL_AS_INVOKER);
+  HWND window = program.WaitForMainWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(section.FirstBytes(4), (std::vector<unsigned char>{0, 0, 0, 0x44}));
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), 0u);
 }
 
 TEST(StartSignalTest, WithoutASectionTheProgramStartsAndEndsNormally) {

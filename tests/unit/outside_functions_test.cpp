@@ -117,7 +117,7 @@ TEST(ResolveOutsideFunction, ColonNameIsLoadedByThatNameAlone) {
   EXPECT_EQ(result.address, nullptr);
   EXPECT_EQ(loader.loads, std::vector<std::string>{"D:\\libs\\skin.dll"});
   EXPECT_EQ(result.failure,
-            "Cannot find the output function \"F\" in the library file \"D:\\libs\\skin.dll\".");
+            "In the library file \"D:\\libs\\skin.dll\", cannot find the output function \"F\".");
 }
 
 TEST(ResolveOutsideFunction, FailureReleasesTheLibraryAndNamesWhatWasWanted) {
@@ -128,15 +128,15 @@ TEST(ResolveOutsideFunction, FailureReleasesTheLibraryAndNamesWhatWasWanted) {
     const char* message;
   } cases[] = {
       {"library nowhere", {"SkinH_EL.dll", "SkinH_AttachRes"}, {},
-       "Cannot find the output function \"SkinH_AttachRes\" in the library file "
-       "\"SkinH_EL.dll\"."},
+       "In the library file \"SkinH_EL.dll\", cannot find the output function "
+       "\"SkinH_AttachRes\"."},
       {"library lacks the function", {"SkinH_EL.dll", "SkinH_SetAero"},
        {{"C:\\run\\SkinH_EL.dll", {"SkinH_AttachRes"}}},
-       "Cannot find the output function \"SkinH_SetAero\" in the library file \"SkinH_EL.dll\"."},
+       "In the library file \"SkinH_EL.dll\", cannot find the output function \"SkinH_SetAero\"."},
       {"no system library exports it", {"", "NoSuchFunction"}, {{"Kernel32.dll", {"CloseHandle"}}},
        "Cannot find the output function \"NoSuchFunction\"."},
       {"ordinal keeps its #", {"SkinH_EL.dll", "#7"}, {{"C:\\run\\SkinH_EL.dll", {"#8"}}},
-       "Cannot find the output function \"#7\" in the library file \"SkinH_EL.dll\"."},
+       "In the library file \"SkinH_EL.dll\", cannot find the output function \"#7\"."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
