@@ -20,4 +20,23 @@ ExecutablePath SplitExecutablePath(std::string_view path, LeadByteTest is_lead_b
   return {Text(path.substr(0, separator)), Text(path.substr(separator + 1))};
 }
 
+std::u16string_view ExactRunDirectory(std::u16string_view exact_path) {
+  const std::size_t separator = exact_path.rfind(u'\\');
+  return separator == std::u16string_view::npos ? std::u16string_view()
+                                                 : exact_path.substr(0, separator);
+}
+
+std::u16string CurrentDirectoryForm(std::u16string_view run_directory) {
+  std::u16string directory(run_directory);
+  if (directory.size() == 2 && directory[1] == u':') directory += u'\\';
+  return directory;
+}
+
+std::u16string PathInDirectory(std::u16string_view directory, std::u16string_view name) {
+  std::u16string path;
+  path.reserve(directory.size() + 1 + name.size());
+  path.append(directory).append(1, u'\\').append(name);
+  return path;
+}
+
 }  // namespace quorvel

@@ -21,9 +21,8 @@ Text BindingFailedMessage(const OutsideFunctionEntry& entry) {
                       "\", cannot find the output function \"", entry.function, "\"."});
 }
 
-OutsideFunctionBindings::Result OutsideFunctionBindings::Resolve(std::size_t index,
-                                                                 LibraryLoader& loader,
-                                                                 std::string_view run_directory) {
+OutsideFunctionBindings::Result OutsideFunctionBindings::Resolve(
+    std::size_t index, LibraryLoader& loader, std::u16string_view run_directory) {
   Slot& slot = slots_.at(index);
   if (slot.address != nullptr) return {slot.address, {}};
 
@@ -44,7 +43,7 @@ OutsideFunctionBindings::Result OutsideFunctionBindings::Resolve(std::size_t ind
     if (entry.library.find(':') != std::string_view::npos) {
       library = loader.Load(Text(entry.library));  // a path with a drive: no other attempt
     } else {
-      library = loader.Load(Concatenate({run_directory, "\\", entry.library}));
+      library = loader.LoadFromFolder(run_directory, Text(entry.library));
       if (library == nullptr) library = loader.Load(Text(entry.library));
     }
     if (library != nullptr) address = loader.Find(library, lookup);

@@ -56,7 +56,11 @@ class LibraryLoader {
   using Library = void*;
   using Address = void*;
   virtual ~LibraryLoader() = default;
-  virtual Library Load(const Text& file) = 0;  // null when it cannot be loaded
+  // Each is null when the library cannot be loaded. By the name alone: a bare name goes
+  // through the system's standard library search.
+  virtual Library Load(const Text& file) = 0;
+  // The file of that name in the folder: the name joined onto the folder's exact path.
+  virtual Library LoadFromFolder(std::u16string_view folder, const Text& name) = 0;
   virtual Address Find(Library library, const FunctionLookup& lookup) = 0;
   virtual void Release(Library library) = 0;
 };
@@ -75,8 +79,9 @@ class OutsideFunctionBindings {
     Text failure;             // the fatal message then
   };
 
-  // Binds the entry on its first call; later calls return the stored address.
-  Result Resolve(std::size_t index, LibraryLoader& loader, std::string_view run_directory);
+  // Binds the entry on its first call; later calls return the stored address. The run
+  // directory is the exact one, in which a named library is looked for first.
+  Result Resolve(std::size_t index, LibraryLoader& loader, std::u16string_view run_directory);
 
   // Releases every hold taken, one release for each binding that took one.
   void ReleaseAll(LibraryLoader& loader);

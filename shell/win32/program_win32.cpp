@@ -6,6 +6,7 @@
 
 #include "shell/fatal_error_text.h"
 #include "shell/path_split.h"
+#include "shell/win32/wide_text_win32.h"
 #include "skin/win32/outside_functions_win32.h"
 #include "ui/win32/main_window_win32.h"
 #include "ui/window_description.h"
@@ -17,6 +18,7 @@ namespace {
 struct ShellState {
   Text run_directory;
   Text executable_name;
+  std::u16string exact_run_directory;
   bool com_started = false;
   bool loop_entered = false;
 };
@@ -43,14 +45,23 @@ void PrepareProcess() {
   state.run_directory = std::move(split.run_directory);
   state.executable_name = std::move(split.executable_name);
 
-  // "C:" alone would mean the drive's current directory, so the root needs its separator.
-  const Text directory = state.run_directory.size() == 2 && state.run_directory[1] == ':'
-                             ? state.run_directory + "\\"
-                             : state.run_directory;
-  if (!directory.empty()) SetCurrentDirectoryA(directory.c_str());
+  // The file-system work goes by the exact path. Should the system not give it, the ANSI
+  // directory stands in, as good as it is.
+  const std::u16string exact_path = ReadGrowing(
+      [](char16_t* buffer, std::size_t size) -> std::size_t {
+        return GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(buffer),
+                                  static_cast<DWORD>(size));
+      },
+      kModulePathBufferSize, kLongestExactPath);
+  state.exact_run_directory = exact_path.empty() ? Utf16FromAnsi(state.run_directory)
+                                                 : std::u16string(ExactRunDirectory(exact_path));
+
+  const std::u16string directory = CurrentDirectoryForm(state.exact_run_directory);
+  if (!directory.empty()) SetCurrentDirectoryW(WidePointer(directory));
 }
 
 Text GetRunDirectory() { return State().run_directory; }
+const std::u16string& GetExactRunDirectory() { return State().exact_run_directory; }
 Text GetExecutableName() { return State().executable_name; }
 
 void LoadStartupWindow(std::uint32_t window_number) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "shell/text.h"
@@ -15,6 +16,9 @@ void PrepareProcess();
 // Copies of the two facts fixed at start-up; an empty Text stands for an absent one.
 Text GetRunDirectory();
 Text GetExecutableName();
+// The run directory's exact path (UTF-16), fixed at start-up with the two above, for the
+// file-system work: the ANSI text has "?" for characters the code page cannot hold.
+const std::u16string& GetExactRunDirectory();
 
 void LoadStartupWindow(std::uint32_t window_number);
 void RunMessageLoop();

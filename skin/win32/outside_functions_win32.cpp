@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "shell/fatal_error_text.h"
+#include "shell/path_split.h"
 #include "shell/win32/program_win32.h"
+#include "shell/win32/wide_text_win32.h"
 #include "skin/win32/stdcall_call_win32.h"
 
 namespace quorvel {
@@ -34,6 +36,12 @@ LibraryLoader::Library Win32LibraryLoader::Load(const Text& file) {
   return LoadLibraryA(file.c_str());
 }
 
+LibraryLoader::Library Win32LibraryLoader::LoadFromFolder(std::u16string_view folder,
+                                                         const Text& name) {
+  const std::u16string path = PathInDirectory(folder, Utf16FromAnsi(name));
+  return LoadLibraryW(WidePointer(path));
+}
+
 LibraryLoader::Address Win32LibraryLoader::Find(Library library, const FunctionLookup& lookup) {
   const HMODULE module = static_cast<HMODULE>(library);
   if (lookup.by_ordinal) {
@@ -48,7 +56,7 @@ void Win32LibraryLoader::Release(Library library) { FreeLibrary(static_cast<HMOD
 
 void* ResolveOutsideFunction(std::size_t index) {
   OutsideFunctionBindings::Result bound =
-      Bindings().Resolve(index, Loader(), GetRunDirectory());
+      Bindings().Resolve(index, Loader(), GetExactRunDirectory());
   if (bound.address == nullptr) ReportFatalError(bound.failure, 0);
   return bound.address;
 }

@@ -23,6 +23,7 @@ void ReleaseOutsideLibraries();
 class Win32LibraryLoader final : public LibraryLoader {
  public:
   Library Load(const Text& file) override;
+  Library LoadFromFolder(std::u16string_view folder, const Text& name) override;
   Address Find(Library library, const FunctionLookup& lookup) override;
   void Release(Library library) override;
 };

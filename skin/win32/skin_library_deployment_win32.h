@@ -7,10 +7,11 @@ namespace quorvel {
 
 class Win32DeploymentFileSystem : public DeploymentFileSystem {
  public:
-  bool Exists(const Text& path) override;
-  WriteResult WriteWholeFile(const Text& path, std::span<const std::uint8_t> bytes) override;
-  bool SetAttributes(const Text& path, std::uint32_t attributes) override;
-  bool Remove(const Text& path) override;
+  bool Exists(const std::u16string& path) override;
+  WriteResult WriteWholeFile(const std::u16string& path,
+                             std::span<const std::uint8_t> bytes) override;
+  bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
+  bool Remove(const std::u16string& path) override;
 };
 
 // Writes the carried library image beside the executable when nothing of its name is there.

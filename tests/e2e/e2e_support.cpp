@@ -1,5 +1,9 @@
 #include "e2e_support.h"
 
+#include <sddl.h>
+
+#include <cstring>
+#include <fstream>
 #include <string>
 
 namespace e2e {
@@ -30,25 +34,26 @@ HWND FindTopLevel(DWORD pid, const char* class_name, bool visible_only) {
   return data.found;
 }
 
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+// By exact paths, so that folders named in characters the code page lacks go too.
+void RemoveTree(const std::wstring& path) {
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &entry);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string full = path + "\\" + name;
-      SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      const std::wstring name = entry.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring full = path + L"\\" + name;
+      SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         RemoveTree(full);
       } else {
-        DeleteFileA(full.c_str());
+        DeleteFileW(full.c_str());
       }
-    } while (FindNextFileA(search, &entry));
+    } while (FindNextFileW(search, &entry));
     FindClose(search);
   }
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryA(path.c_str());
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  RemoveDirectoryW(path.c_str());
 }
 
 void SendInputs(INPUT* inputs, UINT count) {
@@ -66,6 +71,51 @@ INPUT KeyInput(WORD key, bool up) {
 }
 
 }  // namespace
+
+std::wstring WideFromAnsi(const std::string& ansi) {
+  std::wstring wide(ansi.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
+      CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+      static_cast<int>(wide.size()))));
+  return wide;
+}
+
+std::string MultiByteFromWide(const std::wstring& wide, UINT code_page) {
+  std::string text(wide.size() * 4, '\0');
+  text.resize(static_cast<std::size_t>(WideCharToMultiByte(
+      code_page, 0, wide.data(), static_cast<int>(wide.size()), text.data(),
+      static_cast<int>(text.size()), nullptr, nullptr)));
+  return text;
+}
+
+std::string Utf8FromAnsi(const std::string& ansi) {
+  return MultiByteFromWide(WideFromAnsi(ansi), CP_UTF8);
+}
+
+std::string AvatarAddress(const std::string& n) {
+  return "http://" QUORVEL_AVATAR_HOST "/headimg_dl?bs=" + n + "&dst_uin=" + n + "&src_uin=" + n +
+         "&fid=" + n + "&spec=100&url_enc=0&referer=bu_interface&term_type=PC";
+}
+
+Section::Section(const char* name, DWORD size, bool read_only) {
+  SECURITY_ATTRIBUTES security = {sizeof security, nullptr, FALSE};
+  if (read_only) {
+    // Everyone: query and map for reading (SECTION_QUERY | SECTION_MAP_READ).
+    ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x5;;;WD)", SDDL_REVISION_1,
+                                                         &security.lpSecurityDescriptor,
+                                                         nullptr);
+  }
+  handle_ = CreateFileMappingA(INVALID_HANDLE_VALUE, &security, PAGE_READWRITE, 0, size, name);
+  if (security.lpSecurityDescriptor != nullptr) LocalFree(security.lpSecurityDescriptor);
+  view_ = static_cast<unsigned char*>(MapViewOfFile(handle_, FILE_MAP_WRITE, 0, 0, 0));
+  const unsigned char known[] = {0x11, 0x22, 0x33, 0x44};
+  if (view_ != nullptr) memcpy(view_, known, size < 4 ? size : 4);
+}
+
+Section::~Section() {
+  if (view_ != nullptr) UnmapViewOfFile(view_);
+  if (handle_ != nullptr) CloseHandle(handle_);
+}
 
 std::string WindowsPath(const std::string& unix_path) {
   std::string path = "Z:" + unix_path;
@@ -87,11 +137,11 @@ TempFolder::TempFolder(const std::string& label) {
   static unsigned counter = 0;
   path_ = std::string(base) + "quorvel-" + label + "-" + std::to_string(GetCurrentProcessId()) +
           "-" + std::to_string(++counter);
-  RemoveTree(path_);
+  RemoveTree(WideFromAnsi(path_));
   CreateDirectoryA(path_.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() { RemoveTree(path_); }
+TempFolder::~TempFolder() { RemoveTree(WideFromAnsi(path_)); }
 
 Program::Program(const std::string& exe, const TempFolder& folder, const std::string& name) {
   const std::string target = folder.File(name);
@@ -103,11 +153,19 @@ Program::Program(const std::string& exe_in_place) {
   Start(exe_in_place, exe_in_place.substr(0, exe_in_place.find_last_of('\\')));
 }
 
+Program::Program(const std::wstring& exe_in_place, const std::wstring& current_directory) {
+  Start(exe_in_place, current_directory);
+}
+
 void Program::Start(const std::string& exe, const std::string& folder) {
-  STARTUPINFOA startup = {};
+  Start(WideFromAnsi(exe), WideFromAnsi(folder));
+}
+
+void Program::Start(const std::wstring& exe, const std::wstring& folder) {
+  STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
-  std::string command = "\"" + exe + "\"";
-  if (!CreateProcessA(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+  std::wstring command = L"\"" + exe + L"\"";
+  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       folder.c_str(), &startup, &process_)) {
     start_error_ = GetLastError();
   }
@@ -285,8 +343,12 @@ double DifferingShare(const std::vector<COLORREF>& a, const std::vector<COLORREF
 }
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path) {
+  return ReadFileBytes(WideFromAnsi(path));
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::wstring& path) {
   std::vector<unsigned char> bytes;
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return bytes;
   bytes.resize(GetFileSize(file, nullptr));
@@ -295,6 +357,13 @@ std::vector<unsigned char> ReadFileBytes(const std::string& path) {
   bytes.resize(read);
   CloseHandle(file);
   return bytes;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
 }
 
 bool FileExists(const std::string& path) {

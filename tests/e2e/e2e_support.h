@@ -39,6 +39,8 @@ class Program {
   Program(const std::string& exe, const TempFolder& folder, const std::string& name);
   // Starts an exe where it is, in its own folder.
   explicit Program(const std::string& exe_in_place);
+  // Starts an exe named by its exact path, in the given current directory.
+  Program(const std::wstring& exe_in_place, const std::wstring& current_directory);
   DWORD start_error() const { return start_error_; }
   ~Program();  // ends the process if a test left it running
   Program(const Program&) = delete;
@@ -58,6 +60,7 @@ class Program {
 
  private:
   void Start(const std::string& exe, const std::string& folder);
+  void Start(const std::wstring& exe, const std::wstring& folder);
   PROCESS_INFORMATION process_ = {};
   DWORD start_error_ = 0;
 };
@@ -94,6 +97,9 @@ std::vector<COLORREF> CapturePixels(const RECT& screen_rect);
 double DifferingShare(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b);
 
 std::vector<unsigned char> ReadFileBytes(const std::string& path);
+std::vector<unsigned char> ReadFileBytes(const std::wstring& path);
+// The file's lines, without their line ends; none when it cannot be read.
+std::vector<std::string> ReadLines(const std::string& path);
 bool FileExists(const std::string& path);
 // Sets an environment variable for the processes started while the object lives.
 class ScopedEnvironment {
@@ -127,5 +133,35 @@ std::string MessageBoxText(HWND box);
 void PressOk(HWND box);
 // A Unix path of the build as a Windows path.
 std::string WindowsPath(const std::string& unix_path);
+
+// Texts of the ANSI code page (936 here) and their exact UTF-16 and UTF-8 forms.
+std::wstring WideFromAnsi(const std::string& ansi);
+std::string MultiByteFromWide(const std::wstring& wide, UINT code_page);
+std::string Utf8FromAnsi(const std::string& ansi);
+
+// The avatar address the button opens for the number text.
+std::string AvatarAddress(const std::string& number_text);
+
+// The start signal's section, full-width "Ziriz-AD" in code page 936.
+inline constexpr char kStartSignalSection[] =
+    "\xA3\xDA\xA3\xE9\xA3\xF2\xA3\xE9\xA3\xFA\xA3\xAD\xA3\xC1\xA3\xC4";
+
+// A section in the paging file as the other program creates it, its first bytes set to
+// 11 22 33 44; with read_only, its access list lets others map it for reading only.
+class Section {
+ public:
+  Section(const char* name, DWORD size, bool read_only = false);
+  ~Section();
+  Section(const Section&) = delete;
+  Section& operator=(const Section&) = delete;
+  bool ok() const { return handle_ != nullptr && view_ != nullptr; }
+  std::vector<unsigned char> FirstBytes(std::size_t count) const {
+    return {view_, view_ + count};
+  }
+
+ private:
+  HANDLE handle_ = nullptr;
+  unsigned char* view_ = nullptr;
+};
 
 }  // namespace e2e

@@ -24,23 +24,6 @@ class RecorderEnvironment : public ::testing::Environment {
 const ::testing::Environment* const kRecorder =
     ::testing::AddGlobalTestEnvironment(new RecorderEnvironment);
 
-std::string Utf8FromAnsi(const std::string& ansi) {
-  std::wstring wide(ansi.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
-      CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
-      static_cast<int>(wide.size()))));
-  std::string utf8(wide.size() * 4, '\0');
-  utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(
-      CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-      static_cast<int>(utf8.size()), nullptr, nullptr)));
-  return utf8;
-}
-
-std::string AvatarAddress(const std::string& n) {
-  return "http://" QUORVEL_AVATAR_HOST "/headimg_dl?bs=" + n + "&dst_uin=" + n + "&src_uin=" + n +
-         "&fid=" + n + "&spec=100&url_enc=0&referer=bu_interface&term_type=PC";
-}
-
 class LinksTest : public ::testing::Test {
  protected:
   void SetUp() override {

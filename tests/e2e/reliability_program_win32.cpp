@@ -11,12 +11,15 @@
 //                                     "string" refuses the k-th automation string instead.
 //   QUORVEL_TEST_LOG=<file>           one line for each heap request, each request the
 //                                     exe makes of the C library's allocator, and each
-//                                     library load and release and COM start and end:
+//                                     library load and release and COM start and end, in
+//                                     order, and the current directory when the window is
+//                                     created:
 //                                       heap <n> <scope> <k> <bytes> [refused]
 //                                       crt <call> <scope> <bytes>
 //                                       string <k> <characters> [refused]
 //                                       load <handle> <file> | free <handle>
 //                                       ole-initialize <result> | ole-uninitialize
+//                                       directory <current directory, in UTF-8>
 //   QUORVEL_TEST_COUNTS=<file>        after each click and feedback handler, one line:
 //                                       <handler calls> <live blocks> <live bytes>
 //                                       <handles> <gdi> <user> <private bytes>
@@ -104,6 +107,7 @@ void WriteLogLine(const char* line) {
 // --- Library holds and COM, seen at the exe's own import slots -------------------------
 
 HMODULE(WINAPI* g_load_library)(LPCSTR) = nullptr;
+HMODULE(WINAPI* g_load_library_w)(LPCWSTR) = nullptr;
 BOOL(WINAPI* g_free_library)(HMODULE) = nullptr;
 HRESULT(WINAPI* g_ole_initialize)(LPVOID) = nullptr;
 void(WINAPI* g_ole_uninitialize)() = nullptr;
@@ -118,6 +122,16 @@ HMODULE WINAPI LoggedLoadLibrary(LPCSTR file) {
   if (module != nullptr) {
     char line[1100];  // wsprintfA writes at most 1,024 characters
     wsprintfA(line, "load %08lx %.1000s\n", HandleNumber(module), file);
+    WriteLogLine(line);
+  }
+  return module;
+}
+
+HMODULE WINAPI LoggedLoadLibraryW(LPCWSTR file) {
+  const HMODULE module = g_load_library_w(file);
+  if (module != nullptr) {
+    char line[1100];
+    wsprintfA(line, "load %08lx %.1000ls\n", HandleNumber(module), file);
     WriteLogLine(line);
   }
   return module;
@@ -218,6 +232,7 @@ struct ImportObserver {
     ReplaceImport("oleaut32.dll", "SysAllocStringLen", &CountedSysAllocStringLen,
                   &g_sys_alloc_string_len);
     ReplaceImport("kernel32.dll", "LoadLibraryA", &LoggedLoadLibrary, &g_load_library);
+    ReplaceImport("kernel32.dll", "LoadLibraryW", &LoggedLoadLibraryW, &g_load_library_w);
     ReplaceImport("kernel32.dll", "FreeLibrary", &LoggedFreeLibrary, &g_free_library);
     ReplaceImport("ole32.dll", "OleInitialize", &LoggedOleInitialize, &g_ole_initialize);
     ReplaceImport("ole32.dll", "OleUninitialize", &LoggedOleUninitialize, &g_ole_uninitialize);
@@ -342,7 +357,23 @@ LRESULT CALLBACK BannerForTest(HWND banner, UINT message, WPARAM wparam, LPARAM 
   return CallWindowProcA(g_banner_procedure, banner, message, wparam, lparam);
 }
 
+// The current directory as the program has set it by now, exact whatever its characters.
+void WriteCurrentDirectory() {
+  wchar_t directory[MAX_PATH + 1] = {};
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH + 1, directory);
+  char line[16 + 4 * (MAX_PATH + 1)] = "directory ";
+  const int prefix = lstrlenA(line);
+  const int written =
+      length == 0 || length > MAX_PATH
+          ? 0
+          : WideCharToMultiByte(CP_UTF8, 0, directory, static_cast<int>(length), line + prefix,
+                                static_cast<int>(sizeof line) - prefix - 2, nullptr, nullptr);
+  lstrcpyA(line + prefix + written, "\n");
+  WriteLogLine(line);
+}
+
 void OnCreatedForTest() {
+  WriteCurrentDirectory();
   const HWND banner =
       FindWindowExA(quorvel::MainWindowHandle(), nullptr, quorvel::kBannerClassName, nullptr);
   if (banner != nullptr) {

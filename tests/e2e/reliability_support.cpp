@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 namespace reliability {
 
@@ -80,13 +79,6 @@ unsigned long CountSetting(const char* name, unsigned long fallback) {
   return count != 0 ? count : fallback;
 }
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(file, line);) lines.push_back(line);
-  return lines;
-}
-
 unsigned long long FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
@@ -126,34 +118,7 @@ bool PasteText(HWND box, const std::string& ansi, DWORD timeout_ms) {
 }
 
 std::string AnsiRoundTrip(const std::string& ansi) {
-  if (ansi.empty()) return ansi;
-  std::wstring wide(ansi.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
-      CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
-      static_cast<int>(wide.size()))));
-  std::string back(wide.size() * 2, '\0');
-  back.resize(static_cast<std::size_t>(WideCharToMultiByte(
-      CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), back.data(),
-      static_cast<int>(back.size()), nullptr, nullptr)));
-  return back;
-}
-
-std::string Utf8FromAnsi(const std::string& ansi) {
-  if (ansi.empty()) return ansi;
-  std::wstring wide(ansi.size(), L'\0');
-  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(
-      CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
-      static_cast<int>(wide.size()))));
-  std::string utf8(wide.size() * 4, '\0');
-  utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(
-      CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(),
-      static_cast<int>(utf8.size()), nullptr, nullptr)));
-  return utf8;
-}
-
-std::string AvatarAddress(const std::string& n) {
-  return "http://" QUORVEL_AVATAR_HOST "/headimg_dl?bs=" + n + "&dst_uin=" + n + "&src_uin=" + n +
-         "&fid=" + n + "&spec=100&url_enc=0&referer=bu_interface&term_type=PC";
+  return MultiByteFromWide(WideFromAnsi(ansi), CP_ACP);
 }
 
 bool WaitForHelpersToEnd(DWORD timeout_ms) {

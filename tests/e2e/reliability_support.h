@@ -20,7 +20,6 @@ std::string ReliabilityBuild();  // quorvel_reliability.exe
 // A count from the environment (the soak script sets the full ones), else the fallback.
 unsigned long CountSetting(const char* name, unsigned long fallback);
 
-std::vector<std::string> ReadLines(const std::string& path);
 // The file's size without opening it, so that a writer needing sole access is not kept out.
 unsigned long long FileSize(const std::string& path);
 
@@ -31,9 +30,6 @@ std::string FullWindowText(HWND window, DWORD timeout_ms = 20000);
 bool PasteText(HWND box, const std::string& ansi, DWORD timeout_ms = 60000);
 // What a text of the ANSI code page becomes after a trip through UTF-16 and back.
 std::string AnsiRoundTrip(const std::string& ansi);
-std::string Utf8FromAnsi(const std::string& ansi);
-
-std::string AvatarAddress(const std::string& number_text);
 
 // Waits until no process of an opening (the URL-protocol handler's rundll32, the stand-in
 // browser, the system's crash handler) is left; false on timeout.
@@ -47,7 +43,7 @@ class BrowserRecord {
   BrowserRecord(const BrowserRecord&) = delete;
   BrowserRecord& operator=(const BrowserRecord&) = delete;
   const std::string& path() const { return path_; }
-  std::vector<std::string> Lines() const { return ReadLines(path_); }
+  std::vector<std::string> Lines() const { return e2e::ReadLines(path_); }
   // Waits until the record holds at least this many bytes; false on timeout.
   bool WaitForBytes(unsigned long long bytes, DWORD timeout_ms = 30000) const;
   unsigned long long Bytes() const { return FileSize(path_); }

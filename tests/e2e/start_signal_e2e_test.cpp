@@ -5,48 +5,12 @@
 #include "e2e_support.h"
 #include "exe_identity.h"
 
-#include <sddl.h>
-
 namespace {
 
 using namespace e2e;
 
-const char kZirizAd[] = "\xA3\xDA\xA3\xE9\xA3\xF2\xA3\xE9\xA3\xFA\xA3\xAD\xA3\xC1\xA3\xC4";
+const char* const kZirizAd = kStartSignalSection;
 const char kOlderName[] = "\xA3\xD3\xA3\xF5\xA3\xF0\xA3\xE5\xA3\xF2\xA3\xAD\xA3\xC5\xA3\xC3";
-
-class Section {
- public:
-  // A section in the paging file; with read_only, its access list lets others map it for
-  // reading only.
-  Section(const char* name, DWORD size, bool read_only = false) {
-    SECURITY_ATTRIBUTES security = {sizeof security, nullptr, FALSE};
-    if (read_only) {
-      // Everyone: query and map for reading (SECTION_QUERY | SECTION_MAP_READ).
-      ConvertStringSecurityDescriptorToSecurityDescriptorA("D:(A;;0x5;;;WD)", SDDL_REVISION_1,
-                                                           &security.lpSecurityDescriptor,
-                                                           nullptr);
-    }
-    handle_ = CreateFileMappingA(INVALID_HANDLE_VALUE, &security, PAGE_READWRITE, 0, size, name);
-    if (security.lpSecurityDescriptor != nullptr) LocalFree(security.lpSecurityDescriptor);
-    view_ = static_cast<unsigned char*>(MapViewOfFile(handle_, FILE_MAP_WRITE, 0, 0, 0));
-    const unsigned char known[] = {0x11, 0x22, 0x33, 0x44};
-    if (view_ != nullptr) memcpy(view_, known, size < 4 ? size : 4);
-  }
-  ~Section() {
-    if (view_ != nullptr) UnmapViewOfFile(view_);
-    if (handle_ != nullptr) CloseHandle(handle_);
-  }
-  Section(const Section&) = delete;
-  Section& operator=(const Section&) = delete;
-  bool ok() const { return handle_ != nullptr && view_ != nullptr; }
-  std::vector<unsigned char> FirstBytes(std::size_t count) const {
-    return {view_, view_ + count};
-  }
-
- private:
-  HANDLE handle_ = nullptr;
-  unsigned char* view_ = nullptr;
-};
 
 DWORD RunUntilWindow(const std::string& name) {
   TempFolder folder("signal");

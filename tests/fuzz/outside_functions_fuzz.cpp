@@ -32,6 +32,12 @@ class FuzzedLoader : public LibraryLoader {
     ++held[&found->first];
     return const_cast<std::string*>(&found->first);
   }
+  // The run directory comes byte by byte as units; each unit goes back to its byte here.
+  Library LoadFromFolder(std::u16string_view folder, const Text& name) override {
+    std::string path;
+    for (char16_t unit : folder) path += static_cast<char>(unit);
+    return Load(path + "\\" + name);
+  }
   Address Find(Library library, const FunctionLookup& lookup) override {
     FUZZ_CHECK(library != nullptr);
     const auto* file = static_cast<const std::string*>(library);
@@ -89,6 +95,8 @@ std::vector<std::string> Candidates(const quorvel::OutsideFunctionEntry& entry,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
   const std::string run_directory = input.ConsumeRandomLengthString(32);
+  std::u16string run_directory_units;
+  for (char byte : run_directory) run_directory_units += static_cast<unsigned char>(byte);
 
   // The table: texts that must outlive the bindings, which keep views of them.
   std::vector<std::string> libraries, functions;
@@ -139,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t index = input.ConsumeIntegralInRange<std::size_t>(0, entry_count - 1);
     const std::size_t loads_before = loader.loads.size();
     const int holds_before = loader.Holds();
-    const auto result = bindings.Resolve(index, loader, run_directory);
+    const auto result = bindings.Resolve(index, loader, run_directory_units);
     FUZZ_CHECK((result.address != nullptr) == result.failure.empty());
     FUZZ_CHECK(bindings.IsBound(index) == (result.address != nullptr));
     if (bound[index] != nullptr) {

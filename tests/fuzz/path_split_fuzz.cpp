@@ -1,6 +1,6 @@
 // The executable path's split, under the code page 936 rule and under a rule without
 // double-byte characters: the separator is a character of its own, and the two parts
-// put together with it give the path back.
+// put together with it give the path back. The same for the exact (UTF-16) path.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -43,6 +43,24 @@ void CheckSplit(std::string_view path, quorvel::LeadByteTest is_lead) {
   FUZZ_CHECK(IsCharacterStart(path, split.run_directory.size(), is_lead));
 }
 
+// The exact path's split: the last backslash unit separates, and the run directory with
+// the name joined on gives the path back.
+void CheckExactSplit(std::u16string_view path) {
+  const std::u16string_view directory = quorvel::ExactRunDirectory(path);
+  const std::size_t last = path.rfind(u'\\');
+  if (last == std::u16string_view::npos) {
+    FUZZ_CHECK(directory.empty());
+    return;
+  }
+  FUZZ_CHECK(directory.size() == last);
+  const std::u16string_view name = path.substr(last + 1);
+  FUZZ_CHECK(name.find(u'\\') == std::u16string_view::npos);
+  FUZZ_CHECK(quorvel::PathInDirectory(directory, name) == path);
+  const std::u16string current = quorvel::CurrentDirectoryForm(directory);
+  FUZZ_CHECK(current.substr(0, directory.size()) == directory);
+  FUZZ_CHECK(current.size() == directory.size() + (directory.size() == 2 && directory[1] == u':'));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,5 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckSplit(path, rule);
     CheckSplit(cut, rule);
   }
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    units += static_cast<char16_t>(data[i] | data[i + 1] << 8);
+  }
+  CheckExactSplit(units);
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "utf8_test_support.h"
+
 namespace quorvel {
 namespace {
 
@@ -23,6 +25,10 @@ class FakeLoader : public LibraryLoader {
     if (found == libraries.end()) return nullptr;
     ++held[file];
     return const_cast<std::string*>(&found->first);
+  }
+  // The made-up system names its files in UTF-8.
+  Library LoadFromFolder(std::u16string_view folder, const Text& name) override {
+    return Load(Utf8(folder) + "\\" + name);
   }
   Address Find(Library library, const FunctionLookup& lookup) override {
     const auto& exports = libraries.at(*static_cast<std::string*>(library));
@@ -74,7 +80,7 @@ TEST(ResolveOutsideFunction, EmptyLibraryNameTriesTheSystemLibrariesInOrder) {
   loader.libraries = {{"Kernel32.dll", {"Other"}}, {"User32.dll", {"Other"}},
                       {"Advapi32.dll", {"Wanted"}}, {"Shell32.dll", {"Wanted"}}};
   OutsideFunctionBindings bindings(entries);
-  const auto result = bindings.Resolve(0, loader, "C:\\run");
+  const auto result = bindings.Resolve(0, loader, u"C:\\run");
   ASSERT_NE(result.address, nullptr);
   // Gdi32 cannot be loaded here; the two that lack the function are released again.
   EXPECT_EQ(loader.loads, (std::vector<std::string>{"Kernel32.dll", "Gdi32.dll", "User32.dll",
@@ -103,9 +109,21 @@ TEST(ResolveOutsideFunction, RunDirectoryFirstThenTheBareName) {
     FakeLoader loader;
     loader.libraries = c.libraries;
     OutsideFunctionBindings bindings(entries);
-    EXPECT_NE(bindings.Resolve(0, loader, "C:\\run").address, nullptr);
+    EXPECT_NE(bindings.Resolve(0, loader, u"C:\\run").address, nullptr);
     EXPECT_EQ(loader.loads, c.loads);
   }
+}
+
+TEST(ResolveOutsideFunction, TheFirstAttemptIsInTheExactRunDirectory) {
+  // 조선-😀: the folder reaches the loader as it is, with no character lost to the code page.
+  const OutsideFunctionEntry entries[] = {{"SkinH_EL.dll", "SkinH_AttachRes"}};
+  const std::string beside = "C:\\\xEC\xA1\xB0\xEC\x84\xA0-\xF0\x9F\x98\x80\\SkinH_EL.dll";
+  FakeLoader loader;
+  loader.libraries = {{beside, {"SkinH_AttachRes"}}};
+  OutsideFunctionBindings bindings(entries);
+  EXPECT_NE(bindings.Resolve(0, loader, u"C:\\\uC870\uC120-\U0001F600").address, nullptr);
+  EXPECT_EQ(loader.loads, std::vector<std::string>{beside});
+  EXPECT_EQ(loader.held[beside], 1);
 }
 
 TEST(ResolveOutsideFunction, ColonNameIsLoadedByThatNameAlone) {
@@ -113,7 +131,7 @@ TEST(ResolveOutsideFunction, ColonNameIsLoadedByThatNameAlone) {
   FakeLoader loader;
   loader.libraries = {{"skin.dll", {"F"}}, {"C:\\run\\D:\\libs\\skin.dll", {"F"}}};
   OutsideFunctionBindings bindings(entries);
-  const auto result = bindings.Resolve(0, loader, "C:\\run");
+  const auto result = bindings.Resolve(0, loader, u"C:\\run");
   EXPECT_EQ(result.address, nullptr);
   EXPECT_EQ(loader.loads, std::vector<std::string>{"D:\\libs\\skin.dll"});
   EXPECT_EQ(result.failure,
@@ -144,7 +162,7 @@ TEST(ResolveOutsideFunction, FailureReleasesTheLibraryAndNamesWhatWasWanted) {
     loader.libraries = c.libraries;
     const OutsideFunctionEntry entries[] = {c.entry};
     OutsideFunctionBindings bindings(entries);
-    const auto result = bindings.Resolve(0, loader, "C:\\run");
+    const auto result = bindings.Resolve(0, loader, u"C:\\run");
     EXPECT_EQ(result.address, nullptr);
     EXPECT_EQ(result.failure, c.message);
     EXPECT_EQ(loader.Holds(), 0);
@@ -157,7 +175,7 @@ TEST(ResolveOutsideFunction, OrdinalLookupUsesTheLow16Bits) {
   FakeLoader loader;
   loader.libraries = {{"C:\\run\\SkinH_EL.dll", {"#2"}}};
   OutsideFunctionBindings bindings(entries);
-  EXPECT_NE(bindings.Resolve(0, loader, "C:\\run").address, nullptr);
+  EXPECT_NE(bindings.Resolve(0, loader, u"C:\\run").address, nullptr);
 }
 
 TEST(ResolveOutsideFunction, BoundOnceAndHeldOncePerEntry) {
@@ -166,15 +184,15 @@ TEST(ResolveOutsideFunction, BoundOnceAndHeldOncePerEntry) {
                       {"Kernel32.dll", {"OpenFileMappingA", "MapViewOfFile", "RtlMoveMemory",
                                         "CloseHandle"}}};
   OutsideFunctionBindings bindings(kOutsideFunctionTable);
-  const auto first = bindings.Resolve(kSkinAttachRes, loader, "C:\\run");
+  const auto first = bindings.Resolve(kSkinAttachRes, loader, u"C:\\run");
   const std::size_t loads_after_first = loader.loads.size();
-  EXPECT_EQ(bindings.Resolve(kSkinAttachRes, loader, "C:\\run").address, first.address);
+  EXPECT_EQ(bindings.Resolve(kSkinAttachRes, loader, u"C:\\run").address, first.address);
   EXPECT_EQ(loader.loads.size(), loads_after_first);  // a second call loads nothing
   EXPECT_FALSE(bindings.IsBound(kSkinSetAero));        // each skin function binds on its own
-  EXPECT_NE(bindings.Resolve(kSkinSetAero, loader, "C:\\run").address, nullptr);
+  EXPECT_NE(bindings.Resolve(kSkinSetAero, loader, u"C:\\run").address, nullptr);
   EXPECT_EQ(loader.held["C:\\run\\SkinH_EL.dll"], 2);  // one hold for each function
   for (std::size_t i = kOpenFileMappingA; i <= kCloseHandle; ++i) {
-    EXPECT_NE(bindings.Resolve(i, loader, "C:\\run").address, nullptr);
+    EXPECT_NE(bindings.Resolve(i, loader, u"C:\\run").address, nullptr);
   }
   EXPECT_EQ(loader.held["Kernel32.dll"], 4);
   bindings.ReleaseAll(loader);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/win32/wide_text_win32.h"
 #include "skin/builtin_skins.h"
 #include "skin/win32/carried_data_win32.h"
 #include "skin/win32/outside_functions_win32.h"
@@ -31,40 +32,74 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// A fresh folder; its name may end in characters that the ANSI code page cannot hold, and
+// then only its exact path names it.
 class Folder {
  public:
-  Folder() {
+  explicit Folder(const std::u16string& name_end = u"") {
     char base[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, base);
     static int counter = 0;
     path_ = std::string(base) + "quorvel-skin-" + std::to_string(GetCurrentProcessId()) + "-" +
             std::to_string(++counter);
-    CreateDirectoryA(path_.c_str(), nullptr);
+    exact_ = Utf16FromAnsi(path_) + name_end;
+    CreateDirectoryW(WidePointer(exact_), nullptr);
   }
   ~Folder() {
-    const std::string library = path_ + "\\SkinH_EL.dll";
-    SetFileAttributesA(library.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileA(library.c_str());
-    RemoveDirectoryA(library.c_str());
-    RemoveDirectoryA(path_.c_str());
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW(WidePointer(File(u"*")), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::u16string file = File(reinterpret_cast<const char16_t*>(entry.cFileName));
+        SetFileAttributesW(WidePointer(file), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(WidePointer(file));
+        RemoveDirectoryW(WidePointer(file));
+      } while (FindNextFileW(search, &entry));
+      FindClose(search);
+    }
+    RemoveDirectoryW(WidePointer(exact_));
   }
+  // The ANSI paths, for folders without such an ending.
   const std::string& path() const { return path_; }
   std::string library() const { return path_ + "\\SkinH_EL.dll"; }
+  const std::u16string& exact() const { return exact_; }
+  std::u16string File(const std::u16string& name) const { return exact_ + u"\\" + name; }
 
  private:
   std::string path_;
+  std::u16string exact_;
 };
+
+std::vector<std::uint8_t> ReadFile(const std::u16string& path) {
+  std::vector<std::uint8_t> bytes;
+  const HANDLE file = CreateFileW(WidePointer(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  bytes.resize(read);
+  CloseHandle(file);
+  return bytes;
+}
+
+// Folder names of the cases below: 조선-😀 (Hangul and an emoji, which code page 936 cannot
+// hold), 头像 (Chinese) and 誠 (D5 5C in code page 936: the trail byte has the value of "\").
+const std::u16string kHangulEmoji = u"\uC870\uC120-\U0001F600";
+const std::u16string kChinese = u"\u5934\u50CF";
+const std::u16string kTrailByte5C = u"\u8AA0";
 
 // The system's file operations, with the attribute value that was asked for on record.
 class RecordingFileSystem : public Win32DeploymentFileSystem {
  public:
   std::vector<std::uint32_t> attributes_set;
   bool fail_part_way = false;
-  bool SetAttributes(const Text& path, std::uint32_t attributes) override {
+  bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override {
     attributes_set.push_back(attributes);
     return Win32DeploymentFileSystem::SetAttributes(path, attributes);
   }
-  WriteResult WriteWholeFile(const Text& path, std::span<const std::uint8_t> bytes) override {
+  WriteResult WriteWholeFile(const std::u16string& path,
+                             std::span<const std::uint8_t> bytes) override {
     if (!fail_part_way) return Win32DeploymentFileSystem::WriteWholeFile(path, bytes);
     // Stands in for a disk that fills up: the first part is on disk when the write stops.
     Win32DeploymentFileSystem::WriteWholeFile(path, bytes.first(bytes.size() / 3));
@@ -89,7 +124,7 @@ TEST(CarriedData, TheLibraryImageIsTheBuiltLibrary) {
 TEST(EnsureSkinLibraryOnDisk, FreshFolderGetsTheWholeImageHidden) {
   Folder folder;
   RecordingFileSystem file_system;
-  EnsureSkinLibrary(file_system, folder.path(), SkinLibraryImage());
+  EnsureSkinLibrary(file_system, folder.exact(), SkinLibraryImage());
   const std::vector<std::uint8_t> written = ReadFile(folder.library());
   const std::span<const std::uint8_t> image = SkinLibraryImage();
   ASSERT_EQ(written.size(), 88576u);
@@ -108,7 +143,7 @@ TEST(EnsureSkinLibraryOnDisk, AReplacedVisibleFileStaysAsTheUserLeftIt) {
   }
   const DWORD attributes_before = GetFileAttributesA(folder.library().c_str());
   RecordingFileSystem file_system;
-  EnsureSkinLibrary(file_system, folder.path(), SkinLibraryImage());
+  EnsureSkinLibrary(file_system, folder.exact(), SkinLibraryImage());
   const std::vector<std::uint8_t> after = ReadFile(folder.library());
   EXPECT_EQ(std::string(after.begin(), after.end()), "the user's own file");
   EXPECT_EQ(GetFileAttributesA(folder.library().c_str()), attributes_before);
@@ -131,7 +166,7 @@ TEST(EnsureSkinLibraryOnDisk, HiddenOrSystemFileAndFolderCountAsPresent) {
       SetFileAttributesA(folder.library().c_str(), c.attributes);
     }
     RecordingFileSystem file_system;
-    EnsureSkinLibrary(file_system, folder.path(), SkinLibraryImage());
+    EnsureSkinLibrary(file_system, folder.exact(), SkinLibraryImage());
     EXPECT_TRUE(file_system.attributes_set.empty());
     const DWORD attributes = GetFileAttributesA(folder.library().c_str());
     EXPECT_EQ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0, c.folder);
@@ -145,19 +180,38 @@ TEST(EnsureSkinLibraryOnDisk, AWriteThatStopsPartWayLeavesNoFile) {
   Folder folder;
   RecordingFileSystem file_system;
   file_system.fail_part_way = true;
-  EnsureSkinLibrary(file_system, folder.path(), SkinLibraryImage());
+  EnsureSkinLibrary(file_system, folder.exact(), SkinLibraryImage());
   EXPECT_EQ(GetFileAttributesA(folder.library().c_str()), INVALID_FILE_ATTRIBUTES);
   // The next start writes it anew.
   file_system.fail_part_way = false;
-  EnsureSkinLibrary(file_system, folder.path(), SkinLibraryImage());
+  EnsureSkinLibrary(file_system, folder.exact(), SkinLibraryImage());
   EXPECT_EQ(ReadFile(folder.library()).size(), 88576u);
+}
+
+TEST(EnsureSkinLibraryOnDisk, AFolderOfAnyNameGetsTheLibraryHidden) {
+  for (const std::u16string& name : {kHangulEmoji, kChinese, kTrailByte5C}) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    Folder folder(name);
+    RecordingFileSystem file_system;
+    EnsureSkinLibrary(file_system, folder.exact(), SkinLibraryImage());
+    const std::vector<std::uint8_t> written = ReadFile(folder.File(u"SkinH_EL.dll"));
+    const std::span<const std::uint8_t> image = SkinLibraryImage();
+    ASSERT_EQ(written.size(), image.size());
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), image.begin()));
+    EXPECT_EQ(GetFileAttributesW(WidePointer(folder.File(u"SkinH_EL.dll"))) &
+                  ~FILE_ATTRIBUTE_ARCHIVE,
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+    // Found there on the next start: nothing is written again.
+    EnsureSkinLibrary(file_system, folder.exact(), SkinLibraryImage());
+    EXPECT_EQ(file_system.attributes_set, std::vector<std::uint32_t>{FILE_ATTRIBUTE_HIDDEN});
+  }
 }
 
 TEST(EnsureSkinLibraryOnDisk, AFolderThatCannotBeWrittenToIsSilent) {
   RecordingFileSystem file_system;
-  EnsureSkinLibrary(file_system, "Q:\\no such drive\\folder", SkinLibraryImage());
+  EnsureSkinLibrary(file_system, u"Q:\\no such drive\\folder", SkinLibraryImage());
   EXPECT_EQ(file_system.attributes_set, std::vector<std::uint32_t>{FILE_ATTRIBUTE_HIDDEN});
-  EXPECT_EQ(file_system.WriteWholeFile("", SkinLibraryImage()),
+  EXPECT_EQ(file_system.WriteWholeFile(u"", SkinLibraryImage()),
             DeploymentFileSystem::WriteResult::kNotCreated);
 }
 
@@ -200,6 +254,29 @@ TEST_F(StackCheckedCall, CallsWithoutArguments) {
   EXPECT_EQ(outcome.stack_moved, 0);
 }
 
+TEST(BindingWithTheSystem, TheLibraryBesideTheExeLoadsFromAFolderOfAnyName) {
+  const std::u16string probe = Utf16FromAnsi(WindowsPath(QUORVEL_TEST_DLLS "/stack_probe.dll"));
+  for (const std::u16string& name : {kHangulEmoji, kChinese, kTrailByte5C}) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    Folder folder(name);
+    ASSERT_TRUE(CopyFileW(WidePointer(probe), WidePointer(folder.File(u"probe.dll")), FALSE));
+    const OutsideFunctionEntry entries[] = {{"probe.dll", "Balanced"}};
+    Win32LibraryLoader loader;
+    OutsideFunctionBindings bindings(entries);
+    const auto bound = bindings.Resolve(0, loader, folder.exact());
+    ASSERT_NE(bound.address, nullptr) << bound.failure;
+    // The function comes from the file in that folder, not from one found by the search.
+    HMODULE module = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                       GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   static_cast<LPCWSTR>(bound.address), &module));
+    wchar_t loaded[MAX_PATH] = {};
+    GetModuleFileNameW(module, loaded, MAX_PATH);
+    EXPECT_EQ(lstrcmpiW(loaded, WidePointer(folder.File(u"probe.dll"))), 0);
+    bindings.ReleaseAll(loader);
+  }
+}
+
 TEST(BindingWithTheSystem, OrdinalsAndSystemLibraries) {
   const std::string probe = WindowsPath(QUORVEL_TEST_DLLS "/stack_probe.dll");
   const OutsideFunctionEntry entries[] = {
@@ -208,18 +285,18 @@ TEST(BindingWithTheSystem, OrdinalsAndSystemLibraries) {
   Win32LibraryLoader loader;
   OutsideFunctionBindings bindings(entries);
   for (std::size_t ordinal_entry : {0u, 1u}) {
-    const auto bound = bindings.Resolve(ordinal_entry, loader, "");
+    const auto bound = bindings.Resolve(ordinal_entry, loader, u"");
     ASSERT_NE(bound.address, nullptr) << ordinal_entry;
     const std::uint32_t argument = 5;
     EXPECT_EQ(CallStdcall(bound.address, &argument, 1).result, 12u);
   }
-  EXPECT_EQ(bindings.Resolve(2, loader, "").address,
+  EXPECT_EQ(bindings.Resolve(2, loader, u"").address,
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
                                                    "OpenFileMappingA")));
-  EXPECT_NE(bindings.Resolve(3, loader, "").address, nullptr);
-  EXPECT_EQ(bindings.Resolve(4, loader, "").address,
+  EXPECT_NE(bindings.Resolve(3, loader, u"").address, nullptr);
+  EXPECT_EQ(bindings.Resolve(4, loader, u"").address,
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetSysColor")));
-  const auto missing = bindings.Resolve(5, loader, "");
+  const auto missing = bindings.Resolve(5, loader, u"");
   EXPECT_EQ(missing.address, nullptr);
   EXPECT_EQ(missing.failure, "Cannot find the output function \"NoSuchFunctionAnywhere\".");
   bindings.ReleaseAll(loader);
