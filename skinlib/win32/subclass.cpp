@@ -612,7 +612,9 @@ void refresh_window(HWND hwnd, bool region) {
     if (region) update_frame_region(hwnd, s);
   }
   if (!skin_painting()) {
-    // The pointer's doings while aside are the system's: none of it shows on return.
+    // The pointer's doings while aside are the system's: none of it shows on return,
+    // and a caption button held down lets go of the mouse it took.
+    if (s->nc_pressed != cap_none && GetCapture() == hwnd) ReleaseCapture();
     s->hot = false;
     s->nc_hot = s->nc_pressed = cap_none;
   }
