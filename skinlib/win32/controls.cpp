@@ -147,7 +147,7 @@ unsigned button_signature(HWND hwnd, WindowState* s) {
 }
 
 void paint_button(HWND hwnd, WindowState* s, HDC dc) {
-  if (!g_shared.have_theme) return;
+  if (!skin_painting()) return;
   RECT rc;
   GetClientRect(hwnd, &rc);
   const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
@@ -278,7 +278,7 @@ void paint_button(HWND hwnd, WindowState* s, HDC dc) {
 }
 
 void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc) {
-  if (!g_shared.have_theme) return;
+  if (!skin_painting()) return;
   RECT wr, cr;
   GetWindowRect(hwnd, &wr);
   GetClientRect(hwnd, &cr);

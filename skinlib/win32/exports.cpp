@@ -68,6 +68,8 @@ BOOL CALLBACK refresh_top(HWND hwnd, LPARAM lp) {
   return TRUE;
 }
 
+}  // namespace
+
 void refresh_all(bool region) {
   DWORD threads[kMaxThreads];
   int n;
@@ -79,6 +81,8 @@ void refresh_all(bool region) {
   RefreshJob job{region};
   for (int i = 0; i < n; ++i) EnumThreadWindows(threads[i], refresh_top, reinterpret_cast<LPARAM>(&job));
 }
+
+namespace {
 
 BOOL CALLBACK adopt_top(HWND hwnd, LPARAM) {
   adopt_existing(hwnd);
@@ -121,6 +125,7 @@ extern "C" int __stdcall SkinH_AttachRes(const unsigned char* data, int size, co
     ++g_shared.generation;
     rebuild_brushes();
   }
+  review_display();
   // Windows stay subclassed for good, so the code they call must stay loaded.
   HMODULE pinned;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,

@@ -484,7 +484,7 @@ void release_frame_face(WindowState* s) {
 }
 
 void paint_frame(HWND hwnd, WindowState* s, HDC dc) {
-  if (!g_shared.have_theme || IsIconic(hwnd)) return;
+  if (!skin_painting() || IsIconic(hwnd)) return;
   FrameKey key{};
   FrameLayout& l = key.layout;
   frame_layout(hwnd, l);
@@ -558,6 +558,14 @@ void paint_frame(HWND hwnd, WindowState* s, HDC dc) {
 }
 
 void update_frame_region(HWND hwnd, WindowState* s) {
+  if (!skin_painting()) {
+    // The system's frame has the system's shape: take back only a region we gave.
+    if (s->region_set) {
+      s->region_set = false;  // first: the call sends WM_WINDOWPOSCHANGED
+      SetWindowRgn(hwnd, nullptr, TRUE);
+    }
+    return;
+  }
   RECT wr;
   GetWindowRect(hwnd, &wr);
   const int w = wr.right - wr.left, h = wr.bottom - wr.top;

@@ -49,6 +49,7 @@ struct Shared {
   HBRUSH background_brush;
   HBRUSH edit_brush;
   unsigned generation;  // counts changes of the theme and the system's colours
+  bool aside;           // high contrast or too few colours: the system draws (aside.cpp)
 };
 
 extern Shared g_shared;
@@ -64,6 +65,12 @@ class ThemeLock {
 };
 
 inline COLORREF cref(Rgb c) { return RGB(c.r, c.g, c.b); }
+
+// aside.cpp: the one place that decides whether the skin draws at all. Every paint, the
+// region and the colour handlers ask skin_painting(); review_display() looks at the
+// high-contrast setting and the screen's depth again and says whether the answer changed.
+bool skin_painting();
+bool review_display();
 
 WindowState* state_of(HWND hwnd);
 LRESULT forward(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp);

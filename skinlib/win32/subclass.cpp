@@ -108,7 +108,7 @@ bool is_system_brush(HBRUSH b) {
 // WM_CTLCOLOR*: the program's own colours win; the system's defaults become ours.
 LRESULT control_colour(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
   const LRESULT r = forward(hwnd, s, msg, wp, lp);
-  if (!g_shared.have_theme || !is_system_brush(reinterpret_cast<HBRUSH>(r))) return r;
+  if (!skin_painting() || !is_system_brush(reinterpret_cast<HBRUSH>(r))) return r;
   HDC dc = reinterpret_cast<HDC>(wp);
   ThemeLock lock;
   const Theme& t = g_shared.theme;
@@ -132,7 +132,7 @@ bool erase_is_ours(HWND hwnd) {
 }
 
 LRESULT erase_background(HWND hwnd, WindowState* s, WPARAM wp, LPARAM lp) {
-  if (!g_shared.have_theme || !erase_is_ours(hwnd)) return forward(hwnd, s, WM_ERASEBKGND, wp, lp);
+  if (!skin_painting() || !erase_is_ours(hwnd)) return forward(hwnd, s, WM_ERASEBKGND, wp, lp);
   RECT rc;
   GetClientRect(hwnd, &rc);
   FillRect(reinterpret_cast<HDC>(wp), &rc, g_shared.background_brush);
@@ -472,6 +472,47 @@ LRESULT edit_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
   return forward(hwnd, s, msg, wp, lp);
 }
 
+// The messages after which the high-contrast setting or the screen's depth may differ:
+// Windows sends WM_SETTINGCHANGE (SPI_SETHIGHCONTRAST) and WM_SYSCOLORCHANGE when high
+// contrast is switched, and WM_DISPLAYCHANGE after a change of display mode.
+bool tells_of_display_change(UINT msg) {
+  return msg == WM_SETTINGCHANGE || msg == WM_SYSCOLORCHANGE || msg == WM_THEMECHANGED ||
+         msg == WM_DISPLAYCHANGE;
+}
+
+// Stepped aside: every message goes to the window's own procedure as it came. Noted on
+// the way is only what the skin cannot ask for later when it steps back in.
+LRESULT aside_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_NCACTIVATE:
+      s->active = wp != 0;
+      break;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      s->focused = msg == WM_SETFOCUS;
+      break;
+    case WM_CAPTURECHANGED:
+      s->captured = reinterpret_cast<HWND>(lp) == hwnd;
+      break;
+    case WM_MOUSELEAVE:
+      s->tracking = s->hot = false;
+      break;
+    case WM_NCMOUSELEAVE:
+      s->nc_tracking = false;
+      s->nc_hot = cap_none;
+      break;
+    case WM_CREATE: {
+      // Ready for the skin's return: the frame is prepared as any other new frame.
+      const LRESULT r = forward(hwnd, s, msg, wp, lp);
+      if (r != -1 && s->kind == Kind::frame) prepare_frame(hwnd);
+      return r;
+    }
+    default:
+      break;
+  }
+  return forward(hwnd, s, msg, wp, lp);
+}
+
 LRESULT CALLBACK skin_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   WindowState* s = state_of(hwnd);
   if (s == nullptr) return DefWindowProcW(hwnd, msg, wp, lp);
@@ -492,13 +533,22 @@ LRESULT CALLBACK skin_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return unicode ? CallWindowProcW(original, hwnd, msg, wp, lp)
                    : CallWindowProcA(original, hwnd, msg, wp, lp);
   }
-  switch (s->kind) {
-    case Kind::frame: return frame_proc(hwnd, s, msg, wp, lp);
-    case Kind::panel: return panel_proc(hwnd, s, msg, wp, lp);
-    case Kind::button: return button_proc(hwnd, s, msg, wp, lp);
-    case Kind::edit: return edit_proc(hwnd, s, msg, wp, lp);
+  // Only top-level windows hear of these; the first to hear of a change redraws them all.
+  const bool turned = s->kind == Kind::frame && tells_of_display_change(msg) && review_display();
+  LRESULT r;
+  if (!skin_painting()) {
+    r = aside_proc(hwnd, s, msg, wp, lp);
+  } else {
+    switch (s->kind) {
+      case Kind::frame: r = frame_proc(hwnd, s, msg, wp, lp); break;
+      case Kind::panel: r = panel_proc(hwnd, s, msg, wp, lp); break;
+      case Kind::button: r = button_proc(hwnd, s, msg, wp, lp); break;
+      case Kind::edit: r = edit_proc(hwnd, s, msg, wp, lp); break;
+      default: r = forward(hwnd, s, msg, wp, lp); break;
+    }
   }
-  return forward(hwnd, s, msg, wp, lp);
+  if (turned) refresh_all(true);
+  return r;
 }
 
 }  // namespace
@@ -577,6 +627,13 @@ void refresh_window(HWND hwnd, bool region) {
   if (s == nullptr) return;
   if (s->kind == Kind::frame) {
     if (region) update_frame_region(hwnd, s);
+  }
+  if (!skin_painting()) {
+    // The pointer's doings while aside are the system's: none of it shows on return,
+    // and a caption button held down lets go of the mouse it took.
+    if (s->nc_pressed != cap_none && GetCapture() == hwnd) ReleaseCapture();
+    s->hot = false;
+    s->nc_hot = s->nc_pressed = cap_none;
   }
   // A hidden window paints in full when it is shown.
   if (IsWindowVisible(hwnd))

@@ -14,66 +14,6 @@
 namespace qskin::test {
 namespace {
 
-// A point of the caption clear of the text and the buttons, low enough to miss the gloss.
-POINT caption_sample(HWND hwnd) {
-  const RECT c = client_in_window(hwnd);
-  return POINT{260, c.top - 4};
-}
-
-Rgb expected_caption(const Theme& t, HWND hwnd, int y) {
-  const RECT c = client_in_window(hwnd);
-  const float v = float(y) / float(c.top - 1);
-  const Rgb a = t.colour[caption_active_top], b = t.colour[caption_active_bottom];
-  auto ch = [v](int x, int z) { return std::uint8_t(x + (z - x) * v + 0.5f); };
-  return Rgb{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
-}
-
-Rgb screen_pixel(HWND hwnd, POINT in_window) {
-  const Pixels p = screen_of(hwnd);
-  return rgb_of(p.at(in_window.x, in_window.y));
-}
-
-// A point in a child, in the main window's coordinates.
-POINT in_main(const ProgramWindow& w, HWND child, int x, int y) {
-  RECT main, r;
-  GetWindowRect(w.main, &main);
-  GetWindowRect(child, &r);
-  return POINT{r.left - main.left + x, r.top - main.top + y};
-}
-
-Rgb button_face(const Theme& t, Colour top, Colour bottom, HWND button, int y) {
-  RECT r;
-  GetClientRect(button, &r);
-  const float v = float(y) / float(r.bottom - 1);
-  const Rgb a = t.colour[top], b = t.colour[bottom];
-  auto ch = [v](int x, int z) { return std::uint8_t(x + (z - x) * v + 0.5f); };
-  return Rgb{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
-}
-
-int differing(const Pixels& a, const Pixels& b, int rows) {
-  int n = 0;
-  for (int y = 0; y < rows; ++y)
-    for (int x = 0; x < a.w; ++x) n += a.at(x, y) != b.at(x, y);
-  return n;
-}
-
-bool attach(int skin) {
-  const auto bytes = read_skin(skin);
-  return dll().attach(bytes.data(), int(bytes.size()), "", 0, 0, 0) == 1;
-}
-
-// Owns a decoded theme for a test body.
-struct ThemeOf : Theme {
-  explicit ThemeOf(int n) { ok = theme_of(n, *this); }
-  ~ThemeOf() { release(*this); }
-  bool ok = false;
-};
-
-#define SKIN_EXPECT_NEAR(actual, expected, tolerance)                                       \
-  EXPECT_LE(colour_distance(actual, expected), tolerance)                                   \
-      << "got " << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << " want " \
-      << int(expected.r) << "," << int(expected.g) << "," << int(expected.b)
-
 TEST(Skinning, CaptionTakesTheSkinColours) {
   ThemeOf t(9);
   ASSERT_TRUE(t.ok);

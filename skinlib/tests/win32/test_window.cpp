@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <atomic>
@@ -147,6 +148,33 @@ ProgramWindow make_program_window(int x, int y, const char* title) {
   UpdateWindow(w.main);
   pump(100);
   return w;
+}
+
+void* replace_import(HMODULE module, const char* from_dll, const char* function, void* replacement) {
+  auto* base = reinterpret_cast<std::uint8_t*>(module);
+  if (base == nullptr) return nullptr;
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const auto& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
+       imp->Name != 0; ++imp) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + imp->Name), from_dll) != 0) continue;
+    const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + imp->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + imp->FirstThunk);
+    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) continue;
+      const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), function) != 0) continue;
+      DWORD old = 0;
+      if (!VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, PAGE_READWRITE, &old)) return nullptr;
+      void* before = reinterpret_cast<void*>(slots->u1.Function);
+      slots->u1.Function = reinterpret_cast<DWORD>(replacement);
+      VirtualProtect(&slots->u1.Function, sizeof slots->u1.Function, old, &old);
+      FlushInstructionCache(GetCurrentProcess(), nullptr, 0);
+      return before;
+    }
+  }
+  return nullptr;
 }
 
 void pump(int ms) {

@@ -40,6 +40,11 @@ inline constexpr COLORREF kPaintedColour = RGB(0x12, 0x9A, 0x3C);
 // BN_CLICKED notifications the program window has had from its button so far.
 int button_clicks();
 
+// Points the module's import of function (from the named DLL) at replacement, for a test
+// double of a system call; returns what the import pointed at before, or null when the
+// module imports no such function.
+void* replace_import(HMODULE module, const char* from_dll, const char* function, void* replacement);
+
 // Processes messages for about ms milliseconds.
 void pump(int ms = 60);
 
@@ -65,6 +70,75 @@ int colour_distance(Rgb a, Rgb b);
 // Runs f on a thread of its own: hooks and window ownership are per thread, so each
 // scenario starts with unskinned windows whatever ran before it.
 void on_fresh_thread(const std::function<void()>& f);
+
+// What the skinned tests look at, and the skin they attach.
+// A point of the caption clear of the text and the buttons, low enough to miss the gloss.
+inline POINT caption_sample(HWND hwnd) {
+  const RECT c = client_in_window(hwnd);
+  return POINT{260, c.top - 4};
+}
+
+inline Rgb expected_caption(const Theme& t, HWND hwnd, int y) {
+  const RECT c = client_in_window(hwnd);
+  const float v = float(y) / float(c.top - 1);
+  const Rgb a = t.colour[caption_active_top], b = t.colour[caption_active_bottom];
+  auto ch = [v](int x, int z) { return std::uint8_t(x + (z - x) * v + 0.5f); };
+  return Rgb{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
+}
+
+inline Rgb screen_pixel(HWND hwnd, POINT in_window) {
+  const Pixels p = screen_of(hwnd);
+  return rgb_of(p.at(in_window.x, in_window.y));
+}
+
+// A point in a child, in the main window's coordinates.
+inline POINT in_main(const ProgramWindow& w, HWND child, int x, int y) {
+  RECT main, r;
+  GetWindowRect(w.main, &main);
+  GetWindowRect(child, &r);
+  return POINT{r.left - main.left + x, r.top - main.top + y};
+}
+
+inline Rgb button_face(const Theme& t, Colour top, Colour bottom, HWND button, int y) {
+  RECT r;
+  GetClientRect(button, &r);
+  const float v = float(y) / float(r.bottom - 1);
+  const Rgb a = t.colour[top], b = t.colour[bottom];
+  auto ch = [v](int x, int z) { return std::uint8_t(x + (z - x) * v + 0.5f); };
+  return Rgb{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
+}
+
+inline int differing(const Pixels& a, const Pixels& b, int rows) {
+  int n = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < a.w; ++x) n += a.at(x, y) != b.at(x, y);
+  return n;
+}
+
+// Whether the window has a region of its own (the skin gives frames one).
+inline bool has_region(HWND hwnd) {
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  const int kind = GetWindowRgn(hwnd, rgn);
+  DeleteObject(rgn);
+  return kind != ERROR;
+}
+
+inline bool attach(int skin) {
+  const auto bytes = read_skin(skin);
+  return dll().attach(bytes.data(), int(bytes.size()), "", 0, 0, 0) == 1;
+}
+
+// Owns a decoded theme for a test body.
+struct ThemeOf : Theme {
+  explicit ThemeOf(int n) { ok = theme_of(n, *this); }
+  ~ThemeOf() { release(*this); }
+  bool ok = false;
+};
+
+#define SKIN_EXPECT_NEAR(actual, expected, tolerance)                                       \
+  EXPECT_LE(colour_distance(actual, expected), tolerance)                                   \
+      << "got " << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << " want " \
+      << int(expected.r) << "," << int(expected.g) << "," << int(expected.b)
 
 void click_at(POINT screen);
 void drag(POINT from, POINT to);
