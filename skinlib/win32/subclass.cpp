@@ -504,7 +504,14 @@ LRESULT aside_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CREATE: {
       // Ready for the skin's return: the frame is prepared as any other new frame.
       const LRESULT r = forward(hwnd, s, msg, wp, lp);
-      if (r != -1 && s->kind == Kind::frame) prepare_frame(hwnd);
+      if (r != -1 && s->kind == Kind::frame) prepare_frame(hwnd, s);
+      return r;
+    }
+    case WM_THEMECHANGED:
+    case WM_DWMCOMPOSITIONCHANGED: {
+      // Kept up while aside too, so the skin's return finds the policy as it left it.
+      const LRESULT r = forward(hwnd, s, msg, wp, lp);
+      if (s->kind == Kind::frame && !s->preparing) keep_composition_off(hwnd);
       return r;
     }
     default:
