@@ -20,45 +20,22 @@ namespace {
 // Points one import of a loaded module at another function while it lives.
 class ImportPatch {
  public:
-  ImportPatch(HMODULE module, const char* library, const char* name, void* replacement) {
-    const auto* base = reinterpret_cast<const std::uint8_t*>(module);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(
-        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    const auto& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-         imp->Name != 0; ++imp) {
-      if (imp->OriginalFirstThunk == 0 || lstrcmpiA(reinterpret_cast<const char*>(base + imp->Name), library) != 0)
-        continue;
-      const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + imp->OriginalFirstThunk);
-      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(const_cast<std::uint8_t*>(base) + imp->FirstThunk);
-      for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-        if (IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) continue;
-        const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-        if (std::strcmp(reinterpret_cast<const char*>(by_name->Name), name) != 0) continue;
-        slot_ = &slots->u1.Function;
-        original_ = *slot_;
-        write(DWORD(reinterpret_cast<std::uintptr_t>(replacement)));
-        return;
-      }
-    }
-  }
+  ImportPatch(HMODULE module, const char* library, const char* name, void* replacement)
+      : module_(module), library_(library), name_(name),
+        original_(replace_import(module, library, name, replacement)) {}
   ~ImportPatch() {
-    if (slot_ != nullptr) write(original_);
+    if (original_ != nullptr) replace_import(module_, library_, name_, original_);
   }
   ImportPatch(const ImportPatch&) = delete;
   ImportPatch& operator=(const ImportPatch&) = delete;
-  bool active() const { return slot_ != nullptr; }
-  void* original() const { return reinterpret_cast<void*>(std::uintptr_t(original_)); }
+  bool active() const { return original_ != nullptr; }
+  void* original() const { return original_; }
 
  private:
-  void write(DWORD value) {
-    DWORD old;
-    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &old);
-    *slot_ = value;
-    VirtualProtect(slot_, sizeof *slot_, old, &old);
-  }
-  DWORD* slot_ = nullptr;
-  DWORD original_ = 0;
+  HMODULE module_;
+  const char* library_;
+  const char* name_;
+  void* original_;
 };
 
 // SetWindowTheme and DwmSetWindowAttribute as Windows documents them, handed to the
@@ -270,6 +247,53 @@ TEST(DocumentedSystem, AttachThemeAndCompositionChangesEachNestOnceAndKeepTheSki
   }
   EXPECT_TRUE(asked_dwmapi);
   EXPECT_TRUE(asked_uxtheme);
+}
+
+// High contrast as the test sets it; every other setting is the system's.
+bool g_high_contrast = false;
+BOOL(WINAPI* g_settings)(UINT, UINT, PVOID, UINT) = nullptr;
+
+BOOL WINAPI settings_with_high_contrast(UINT action, UINT param, PVOID value, UINT flags) {
+  if (action != SPI_GETHIGHCONTRAST || value == nullptr) return g_settings(action, param, value, flags);
+  static_cast<HIGHCONTRASTW*>(value)->dwFlags = g_high_contrast ? HCF_HIGHCONTRASTON : 0;
+  return TRUE;
+}
+
+void switch_high_contrast(HWND hwnd, bool on) {
+  g_high_contrast = on;
+  SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+}
+
+// While the skin stands aside the system draws the frame, but the policy must still be in
+// place when the skin comes back.
+TEST(DocumentedSystem, ChangesWhileStandingAsideLeaveThePolicyForTheSkinsReturn) {
+  on_fresh_thread([&] {
+    DocumentedSystem system;
+    ASSERT_TRUE(system.ready());
+    ImportPatch settings(dll().module, "user32.dll", "SystemParametersInfoW",
+                         reinterpret_cast<void*>(&settings_with_high_contrast));
+    ASSERT_TRUE(settings.active());
+    g_settings = reinterpret_cast<decltype(g_settings)>(settings.original());
+    g_high_contrast = false;
+    ProgramWindow w = make_program_window();
+    ASSERT_TRUE(attach(9));
+    switch_high_contrast(w.main, true);
+    pump(100);
+    ASSERT_FALSE(has_region(w.main));
+    theme_change(w.main);
+    EXPECT_EQ(g_system.policy[w.main], 1) << "after a theme change";
+    composition(w.main, false);
+    composition(w.main, true);
+    EXPECT_EQ(g_system.policy[w.main], 1) << "after composition came back";
+    g_system.theme_calls.clear();
+    switch_high_contrast(w.main, false);
+    pump(100);
+    EXPECT_TRUE(has_region(w.main));
+    EXPECT_EQ(g_system.policy[w.main], 1);
+    EXPECT_EQ(g_system.theme_calls[w.main], 0);
+    EXPECT_LE(g_system.deepest_message, 1);
+    DestroyWindow(w.main);
+  });
 }
 
 // Message-only windows are never shown: whatever their style, the skin leaves them alone.

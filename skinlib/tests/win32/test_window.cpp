@@ -158,7 +158,9 @@ void* replace_import(HMODULE module, const char* from_dll, const char* function,
   const auto& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   for (auto* imp = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
        imp->Name != 0; ++imp) {
-    if (lstrcmpiA(reinterpret_cast<const char*>(base + imp->Name), from_dll) != 0) continue;
+    if (imp->OriginalFirstThunk == 0 ||
+        lstrcmpiA(reinterpret_cast<const char*>(base + imp->Name), from_dll) != 0)
+      continue;
     const auto* names = reinterpret_cast<const IMAGE_THUNK_DATA32*>(base + imp->OriginalFirstThunk);
     auto* slots = reinterpret_cast<IMAGE_THUNK_DATA32*>(base + imp->FirstThunk);
     for (; names->u1.AddressOfData != 0; ++names, ++slots) {
