@@ -73,8 +73,9 @@ cross_build() { # name source-package lib-file cmake-args...
   echo "$*" >"$stamp"
 }
 # Small rather than fast (it decodes one banner), with the C library's own printf and
-# scanf for its messages instead of MinGW's, and no unwind tables (no C++ passes through it).
+# scanf for its messages instead of MinGW's, no unwind tables (no C++ passes through it),
+# and no look at the environment: the program reads none, so JPEGMEM must not limit it.
 cross_build libjpeg libjpeg-turbo libjpeg.a \
   -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DCMAKE_BUILD_TYPE=MinSizeRel \
-  "-DCMAKE_C_FLAGS=-D__USE_MINGW_ANSI_STDIO=0 -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections"
+  "-DCMAKE_C_FLAGS=-D__USE_MINGW_ANSI_STDIO=0 -DNO_GETENV -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections"
 cross_build liblzma xz-utils liblzma.a -DBUILD_SHARED_LIBS=OFF -DENABLE_NLS=OFF
