@@ -59,11 +59,44 @@ INSTANTIATE_TEST_SUITE_P(
                   "A run-time error has occurred.\r\n\r\nError code: -3\r\n\r\n"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.label); });
 
+// The top-level windows the test build saw become visible, in order ("shown" lines).
+std::vector<std::string> ShownWindows(const std::string& log) {
+  std::vector<std::string> shown;
+  for (const std::string& line : ReadLines(log)) {
+    if (line.rfind("shown ", 0) == 0) shown.push_back(line.substr(6));
+  }
+  return shown;
+}
+
 TEST(CreatedEventTest, HandlerThatDestroysTheWindowEndsWithZeroAndNothingShown) {
-  SetEnvironmentVariableA("QUORVEL_TEST_CREATED", "destroy");
   TempFolder folder("destroy");
+  const std::string log = folder.File("log.txt");
+  ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
+  ScopedEnvironment request("QUORVEL_TEST_CREATED", "destroy");
   Program program(TestBuildPath("quorvel_test_events.exe"), folder, "quorvel.exe");
-  SetEnvironmentVariableA("QUORVEL_TEST_CREATED", nullptr);
+  bool seen_visible = false;
+  WaitUntil([&] {
+    seen_visible = seen_visible || program.HasVisibleWindow();
+    return WaitForSingleObject(program.process(), 0) == WAIT_OBJECT_0;
+  }, 20000);
+  EXPECT_EQ(program.WaitForExit(), 0u);
+  EXPECT_FALSE(seen_visible);
+  // A show undone at once escapes the look from outside; the process's own record does not.
+  EXPECT_EQ(ShownWindows(log), std::vector<std::string>{});
+}
+
+// The same record when the handler leaves the window alone: the window is shown once, and
+// the record has it.
+TEST(CreatedEventTest, HandlerThatLeavesTheWindowHasItShownOnce) {
+  TempFolder folder("leave");
+  const std::string log = folder.File("log.txt");
+  ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
+  Program program(TestBuildPath("quorvel_test_events.exe"), folder, "quorvel.exe");
+  HWND window = program.WaitForMainWindow();
+  ASSERT_NE(window, nullptr);
+  Settle(window);
+  EXPECT_EQ(ShownWindows(log), std::vector<std::string>{"QuorvelMainWindow"});
+  PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(), 0u);
 }
 
