@@ -1,6 +1,8 @@
 // The fatal-error box as the user sees it, and the process ending with -1 after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e_support.h"
 
 namespace {
@@ -67,6 +69,37 @@ std::vector<std::string> ShownWindows(const std::string& log) {
   }
   return shown;
 }
+
+// The main window or one of its elements refused by the system: the box for the start-up
+// window, exit -1, and the window never shown. The test build makes the system refuse
+// the creation of the first window of the class.
+class WindowRefusedTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowRefusedTest, StartUpWindowBoxThenExitMinusOne) {
+  TempFolder folder("refusewindow");
+  const std::string log = folder.File("log.txt");
+  ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
+  ScopedEnvironment refusal("QUORVEL_TEST_REFUSE_WINDOW", GetParam());
+  Program program(TestBuildPath("quorvel_reliability.exe"), folder, "quorvel.exe");
+  HWND box = program.WaitForMessageBox();
+  ASSERT_NE(box, nullptr) << "no message box";
+  EXPECT_EQ(WindowText(box), "Error");
+  EXPECT_EQ(MessageBoxText(box),
+            "A run-time error has occurred.\r\n\r\nLoading the start-up window failed.");
+  PressOk(box);
+  EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
+  EXPECT_EQ(ShownWindows(log), std::vector<std::string>{"#32770"});
+  const std::vector<std::string> lines = ReadLines(log);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "ole-uninitialize"), lines.end())
+      << "COM was not ended";
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, WindowRefusedTest,
+                         ::testing::Values("QuorvelMainWindow", "QuorvelBanner", "Button",
+                                           "Edit"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST(CreatedEventTest, HandlerThatDestroysTheWindowEndsWithZeroAndNothingShown) {
   TempFolder folder("destroy");

@@ -7,9 +7,11 @@
 //                                        of the picture decoder:
 //                                          shown <class name>
 //                                          decode
-//   QUORVEL_TEST_REFUSE_WINDOW=<class>  the creation of every window of that class fails,
-//                                        as when the system refuses it (a computer-based
-//                                        training hook that answers HCBT_CREATEWND with 1)
+//   QUORVEL_TEST_REFUSE_WINDOW=<class>  the creation of the first window of that class
+//                                        fails, as when the system refuses it (a
+//                                        computer-based training hook that answers
+//                                        HCBT_CREATEWND with 1); later ones, the fatal-error
+//                                        box's button among them, are made
 //
 // The shows are seen in the process itself: out of process, Wine reports no
 // EVENT_OBJECT_SHOW, and polling the windows would miss one shown and gone at once.
@@ -53,10 +55,13 @@ LRESULT CALLBACK WatchSentMessage(int code, WPARAM wparam, LPARAM lparam) {
 }
 
 LRESULT CALLBACK RefuseCreation(int code, WPARAM wparam, LPARAM lparam) {
-  if (code == HCBT_CREATEWND) {
+  if (code == HCBT_CREATEWND && g_refused_class[0] != '\0') {
     char name[256] = {};
     GetClassNameA(reinterpret_cast<HWND>(wparam), name, sizeof name);
-    if (lstrcmpiA(name, g_refused_class) == 0) return 1;
+    if (lstrcmpiA(name, g_refused_class) == 0) {
+      g_refused_class[0] = '\0';
+      return 1;
+    }
   }
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
