@@ -293,6 +293,18 @@ void ClickAt(POINT screen_point) {
   SendInputs(&inputs[2], 1);
 }
 
+POINT CloseBoxPoint(HWND window) {
+  const RECT outer = ScreenRect(window);
+  for (int y = outer.top + 1; y < outer.top + 40; ++y) {
+    for (int x = outer.right - 2; x > outer.right - 60; --x) {
+      if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+        return {x - 4, y + 4};
+      }
+    }
+  }
+  return {-1, -1};
+}
+
 void Settle(HWND window) {
   // A message sent to the window returns only once its thread has handled what came before.
   DWORD_PTR result = 0;

@@ -77,6 +77,9 @@ void BringToFront(HWND window);
 void PressKey(WORD virtual_key, bool shift = false, bool alt = false, bool ctrl = false);
 void TypeText(const std::string& ascii);
 void ClickAt(POINT screen_point);
+// A point inside the window's close box, where the window's own hit test puts it; -1, -1
+// when it has none.
+POINT CloseBoxPoint(HWND window);
 // Waits until the condition holds, pumping nothing; false on timeout.
 template <typename Condition>
 bool WaitUntil(Condition condition, DWORD timeout_ms = 5000) {
