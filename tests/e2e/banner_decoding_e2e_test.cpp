@@ -22,10 +22,8 @@ void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.label; }
 class BannerDecodingTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(BannerDecodingTest, DecodedAtTheFirstPaintOnlyHoweverOftenItIsPainted) {
-  TempFolder folder("decode");
-  const std::string log = folder.File("log.txt");
-  ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
-  Program program(TestBuildPath(GetParam().build), folder, "quorvel.exe");
+  LoggedProgram run(GetParam().build, "decode");
+  Program& program = run.program();
   HWND window = program.WaitForMainWindow();
   ASSERT_NE(window, nullptr);
   HWND banner = Child(window, kBannerId);
@@ -47,7 +45,7 @@ TEST_P(BannerDecodingTest, DecodedAtTheFirstPaintOnlyHoweverOftenItIsPainted) {
   Settle(window);
 
   std::size_t paints = 0, decodes = 0, paints_before_decode = 0;
-  for (const std::string& line : ReadLines(log)) {
+  for (const std::string& line : run.Log()) {
     if (line == "paint") ++paints;
     if (line == "decode" && ++decodes == 1) paints_before_decode = paints;
   }

@@ -394,6 +394,12 @@ ScopedEnvironment::~ScopedEnvironment() {
   SetEnvironmentVariableA(name_.c_str(), had_old_ ? old_.c_str() : nullptr);
 }
 
+LoggedProgram::LoggedProgram(const char* build_file_name, const std::string& label)
+    : folder_(label),
+      log_(folder_.File("log.txt")),
+      log_setting_("QUORVEL_TEST_LOG", log_),
+      program_(TestBuildPath(build_file_name), folder_, "quorvel.exe") {}
+
 void RecorderRegistration::Install() {
   RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,
                   KEY_ALL_ACCESS, nullptr, &command_key_, nullptr);

@@ -117,6 +117,21 @@ class ScopedEnvironment {
   bool had_old_ = false;
 };
 
+// A test build copied into a fresh folder as quorvel.exe and started there, with its log
+// (QUORVEL_TEST_LOG) in the same folder. Other settings are made before it is made.
+class LoggedProgram {
+ public:
+  LoggedProgram(const char* build_file_name, const std::string& label);
+  Program& program() { return program_; }
+  std::vector<std::string> Log() const { return ReadLines(log_); }
+
+ private:
+  TempFolder folder_;
+  std::string log_;
+  ScopedEnvironment log_setting_;
+  Program program_;
+};
+
 // Makes the URL recorder the http protocol's handler until Restore(), which puts the
 // prefix's own handler back so that the program opens a real browser outside the tests.
 class RecorderRegistration {

@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.label); });
 
 // The top-level windows the test build saw become visible, in order ("shown" lines).
-std::vector<std::string> ShownWindows(const std::string& log) {
+std::vector<std::string> ShownWindows(const std::vector<std::string>& log) {
   std::vector<std::string> shown;
-  for (const std::string& line : ReadLines(log)) {
+  for (const std::string& line : log) {
     if (line.rfind("shown ", 0) == 0) shown.push_back(line.substr(6));
   }
   return shown;
@@ -76,11 +76,9 @@ std::vector<std::string> ShownWindows(const std::string& log) {
 class WindowRefusedTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WindowRefusedTest, StartUpWindowBoxThenExitMinusOne) {
-  TempFolder folder("refusewindow");
-  const std::string log = folder.File("log.txt");
-  ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
   ScopedEnvironment refusal("QUORVEL_TEST_REFUSE_WINDOW", GetParam());
-  Program program(TestBuildPath("quorvel_reliability.exe"), folder, "quorvel.exe");
+  LoggedProgram run("quorvel_reliability.exe", "refusewindow");
+  Program& program = run.program();
   HWND box = program.WaitForMessageBox();
   ASSERT_NE(box, nullptr) << "no message box";
   EXPECT_EQ(WindowText(box), "Error");
@@ -88,8 +86,8 @@ TEST_P(WindowRefusedTest, StartUpWindowBoxThenExitMinusOne) {
             "A run-time error has occurred.\r\n\r\nLoading the start-up window failed.");
   PressOk(box);
   EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
-  EXPECT_EQ(ShownWindows(log), std::vector<std::string>{"#32770"});
-  const std::vector<std::string> lines = ReadLines(log);
+  const std::vector<std::string> lines = run.Log();
+  EXPECT_EQ(ShownWindows(lines), std::vector<std::string>{"#32770"});
   EXPECT_NE(std::find(lines.begin(), lines.end(), "ole-uninitialize"), lines.end())
       << "COM was not ended";
 }
@@ -102,11 +100,9 @@ INSTANTIATE_TEST_SUITE_P(Classes, WindowRefusedTest,
                          });
 
 TEST(CreatedEventTest, HandlerThatDestroysTheWindowEndsWithZeroAndNothingShown) {
-  TempFolder folder("destroy");
-  const std::string log = folder.File("log.txt");
-  ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
   ScopedEnvironment request("QUORVEL_TEST_CREATED", "destroy");
-  Program program(TestBuildPath("quorvel_test_events.exe"), folder, "quorvel.exe");
+  LoggedProgram run("quorvel_test_events.exe", "destroy");
+  Program& program = run.program();
   bool seen_visible = false;
   WaitUntil([&] {
     seen_visible = seen_visible || program.HasVisibleWindow();
@@ -115,20 +111,18 @@ TEST(CreatedEventTest, HandlerThatDestroysTheWindowEndsWithZeroAndNothingShown) 
   EXPECT_EQ(program.WaitForExit(), 0u);
   EXPECT_FALSE(seen_visible);
   // A show undone at once escapes the look from outside; the process's own record does not.
-  EXPECT_EQ(ShownWindows(log), std::vector<std::string>{});
+  EXPECT_EQ(ShownWindows(run.Log()), std::vector<std::string>{});
 }
 
 // The same record when the handler leaves the window alone: the window is shown once, and
 // the record has it.
 TEST(CreatedEventTest, HandlerThatLeavesTheWindowHasItShownOnce) {
-  TempFolder folder("leave");
-  const std::string log = folder.File("log.txt");
-  ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
-  Program program(TestBuildPath("quorvel_test_events.exe"), folder, "quorvel.exe");
+  LoggedProgram run("quorvel_test_events.exe", "leave");
+  Program& program = run.program();
   HWND window = program.WaitForMainWindow();
   ASSERT_NE(window, nullptr);
   Settle(window);
-  EXPECT_EQ(ShownWindows(log), std::vector<std::string>{"QuorvelMainWindow"});
+  EXPECT_EQ(ShownWindows(run.Log()), std::vector<std::string>{"QuorvelMainWindow"});
   PostMessageA(window, WM_CLOSE, 0, 0);
   EXPECT_EQ(program.WaitForExit(), 0u);
 }

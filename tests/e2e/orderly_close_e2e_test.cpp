@@ -52,15 +52,13 @@ std::vector<std::string> EndingLines(const std::vector<std::string>& log) {
 class OrderlyCloseTest : public ::testing::TestWithParam<CloseCase> {};
 
 TEST_P(OrderlyCloseTest, SkinLibraryReleasedThenComEndedLastExitZero) {
-  TempFolder folder("close");
-  const std::string log = folder.File("log.txt");
-  ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
-  Program program(TestBuildPath("quorvel_reliability.exe"), folder, "quorvel.exe");
+  LoggedProgram run("quorvel_reliability.exe", "close");
+  Program& program = run.program();
   HWND window = program.WaitForMainWindow();
   ASSERT_NE(window, nullptr);
   BringToFront(window);
   // Nothing is released while the window is up.
-  EXPECT_EQ(EndingLines(ReadLines(log)), std::vector<std::string>{});
+  EXPECT_EQ(EndingLines(run.Log()), std::vector<std::string>{});
 
   switch (GetParam().way) {
     case CloseWay::kCloseBox: {
@@ -78,7 +76,7 @@ TEST_P(OrderlyCloseTest, SkinLibraryReleasedThenComEndedLastExitZero) {
   }
   EXPECT_EQ(program.WaitForExit(), 0u);
 
-  const std::vector<std::string> lines = ReadLines(log);
+  const std::vector<std::string> lines = run.Log();
   const std::string library = SkinLibraryHandle(lines);
   ASSERT_NE(library, "") << "the skin library's load is not in the log";
   const std::vector<std::string> ending = EndingLines(lines);
