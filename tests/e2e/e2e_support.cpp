@@ -1,6 +1,7 @@
 #include "e2e_support.h"
 
 #include <sddl.h>
+#include <winternl.h>
 
 #include <cstring>
 #include <fstream>
@@ -115,6 +116,19 @@ Section::Section(const char* name, DWORD size, bool read_only) {
 Section::~Section() {
   if (view_ != nullptr) UnmapViewOfFile(view_);
   if (handle_ != nullptr) CloseHandle(handle_);
+}
+
+unsigned long Section::HandleCount() const {
+  using Query = LONG(WINAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+  PUBLIC_OBJECT_BASIC_INFORMATION info = {};
+  ULONG length = 0;
+  if (query == nullptr ||
+      query(handle_, ObjectBasicInformation, &info, sizeof info, &length) != 0) {
+    return 0;
+  }
+  return info.HandleCount;
 }
 
 std::string WindowsPath(const std::string& unix_path) {

@@ -176,6 +176,8 @@ class Section {
   std::vector<unsigned char> FirstBytes(std::size_t count) const {
     return {view_, view_ + count};
   }
+  // The handles to the section that exist in all processes, this one's included.
+  unsigned long HandleCount() const;
 
  private:
   HANDLE handle_ = nullptr;
