@@ -1,6 +1,7 @@
 #include "e2e_support.h"
 
 #include <sddl.h>
+#include <winternl.h>
 
 #include <cstring>
 #include <fstream>
@@ -115,6 +116,19 @@ Section::Section(const char* name, DWORD size, bool read_only) {
 Section::~Section() {
   if (view_ != nullptr) UnmapViewOfFile(view_);
   if (handle_ != nullptr) CloseHandle(handle_);
+}
+
+unsigned long Section::HandleCount() const {
+  using Query = LONG(WINAPI*)(HANDLE, OBJECT_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+  const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+  PUBLIC_OBJECT_BASIC_INFORMATION info = {};
+  ULONG length = 0;
+  if (query == nullptr ||
+      query(handle_, ObjectBasicInformation, &info, sizeof info, &length) != 0) {
+    return 0;
+  }
+  return info.HandleCount;
 }
 
 std::string WindowsPath(const std::string& unix_path) {
@@ -293,6 +307,18 @@ void ClickAt(POINT screen_point) {
   SendInputs(&inputs[2], 1);
 }
 
+POINT CloseBoxPoint(HWND window) {
+  const RECT outer = ScreenRect(window);
+  for (int y = outer.top + 1; y < outer.top + 40; ++y) {
+    for (int x = outer.right - 2; x > outer.right - 60; --x) {
+      if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+        return {x - 4, y + 4};
+      }
+    }
+  }
+  return {-1, -1};
+}
+
 void Settle(HWND window) {
   // A message sent to the window returns only once its thread has handled what came before.
   DWORD_PTR result = 0;
@@ -381,6 +407,12 @@ ScopedEnvironment::ScopedEnvironment(const char* name, const std::string& value)
 ScopedEnvironment::~ScopedEnvironment() {
   SetEnvironmentVariableA(name_.c_str(), had_old_ ? old_.c_str() : nullptr);
 }
+
+LoggedProgram::LoggedProgram(const char* build_file_name, const std::string& label)
+    : folder_(label),
+      log_(folder_.File("log.txt")),
+      log_setting_("QUORVEL_TEST_LOG", log_),
+      program_(TestBuildPath(build_file_name), folder_, "quorvel.exe") {}
 
 void RecorderRegistration::Install() {
   RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0,

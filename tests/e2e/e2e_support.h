@@ -77,6 +77,9 @@ void BringToFront(HWND window);
 void PressKey(WORD virtual_key, bool shift = false, bool alt = false, bool ctrl = false);
 void TypeText(const std::string& ascii);
 void ClickAt(POINT screen_point);
+// A point inside the window's close box, where the window's own hit test puts it; -1, -1
+// when it has none.
+POINT CloseBoxPoint(HWND window);
 // Waits until the condition holds, pumping nothing; false on timeout.
 template <typename Condition>
 bool WaitUntil(Condition condition, DWORD timeout_ms = 5000) {
@@ -112,6 +115,21 @@ class ScopedEnvironment {
  private:
   std::string name_, old_;
   bool had_old_ = false;
+};
+
+// A test build copied into a fresh folder as quorvel.exe and started there, with its log
+// (QUORVEL_TEST_LOG) in the same folder. Other settings are made before it is made.
+class LoggedProgram {
+ public:
+  LoggedProgram(const char* build_file_name, const std::string& label);
+  Program& program() { return program_; }
+  std::vector<std::string> Log() const { return ReadLines(log_); }
+
+ private:
+  TempFolder folder_;
+  std::string log_;
+  ScopedEnvironment log_setting_;
+  Program program_;
 };
 
 // Makes the URL recorder the http protocol's handler until Restore(), which puts the
@@ -158,6 +176,8 @@ class Section {
   std::vector<unsigned char> FirstBytes(std::size_t count) const {
     return {view_, view_ + count};
   }
+  // The handles to the section that exist in all processes, this one's included.
+  unsigned long HandleCount() const;
 
  private:
   HANDLE handle_ = nullptr;

@@ -60,6 +60,73 @@ TEST(LocationTest, FolderNamedLikeTheLibraryCountsAsPresentAndIsFatal) {
             0u);
 }
 
+// Copies the test build to the exe's place and runs it, started in the given folder, until
+// its window shows; the current directories it had when the window was created, in UTF-8.
+std::vector<std::string> CurrentDirectoriesOfRun(const std::wstring& exe,
+                                                 const std::wstring& start_in) {
+  std::vector<std::string> directories;
+  TempFolder logs("directorylog");
+  const std::string log = logs.File("log.txt");
+  ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
+  if (!CopyFileW(WideFromAnsi(TestBuildPath("quorvel_reliability.exe")).c_str(), exe.c_str(),
+                 FALSE)) {
+    ADD_FAILURE() << "the test build cannot be copied there";
+    return directories;
+  }
+  Program program(exe, start_in);
+  HWND window = program.WaitForMainWindow();
+  EXPECT_NE(window, nullptr);
+  if (window != nullptr) PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), 0u);
+  for (const std::string& line : ReadLines(log)) {
+    if (line.rfind("directory ", 0) == 0) directories.push_back(line.substr(10));
+  }
+  return directories;
+}
+
+// Wherever it is started from, the exe's own folder becomes the current directory; for a
+// drive's root folder that is the root with its separator ("R:" alone would name the
+// drive's current directory instead).
+struct DirectoryCase {
+  const char* label;
+  bool exe_in_drive_root;  // else in a folder of its own, started from drive C:'s root
+};
+
+void PrintTo(const DirectoryCase& c, std::ostream* out) { *out << c.label; }
+
+class CurrentDirectoryTest : public ::testing::TestWithParam<DirectoryCase> {};
+
+TEST_P(CurrentDirectoryTest, TheExesFolderWhereverItIsStartedFrom) {
+  const DirectoryCase& c = GetParam();
+  if (c.exe_in_drive_root) {
+    if (!FileExists("R:\\quorvel.exe")) GTEST_SKIP() << "drive R: is not set up";
+    // Started from a folder of the same drive, which is also the drive's current directory
+    // as a shell records it for each drive ("=R:"): where "R:" alone would lead.
+    const std::string elsewhere = "R:\\quorvel-elsewhere";
+    ASSERT_TRUE(CreateDirectoryA(elsewhere.c_str(), nullptr));
+    const std::wstring exe = L"R:\\quorvel-directory.exe";
+    {
+      ScopedEnvironment drive_directory("=R:", elsewhere);
+      EXPECT_EQ(CurrentDirectoriesOfRun(exe, WideFromAnsi(elsewhere)),
+                std::vector<std::string>{"R:\\"});
+    }
+    DeleteFileW(exe.c_str());
+    RemoveDirectoryA(elsewhere.c_str());
+  } else {
+    TempFolder folder("cwd");
+    EXPECT_EQ(CurrentDirectoriesOfRun(WideFromAnsi(folder.File("quorvel.exe")), L"C:\\"),
+              std::vector<std::string>{Utf8FromAnsi(folder.path())});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartedElsewhere, CurrentDirectoryTest,
+    ::testing::Values(DirectoryCase{"exe_in_a_folder_started_from_a_drive_root", false},
+                      DirectoryCase{"exe_in_a_drive_root_started_from_a_folder", true}),
+    [](const ::testing::TestParamInfo<DirectoryCase>& info) {
+      return std::string(info.param.label);
+    });
+
 // A folder of any name: the exe copied there under the name, with the section of the start
 // signal present, then started from another folder, clicked and closed.
 struct FolderCase {
@@ -123,20 +190,8 @@ TEST_P(FolderOfAnyNameTest, ShownSkinnedLibraryBesideClickSignalAndCurrentDirect
   }
 
   // The test build of the same program says which current directory it was given.
-  const std::string log = base.File("log.txt");
-  ScopedEnvironment log_setting("QUORVEL_TEST_LOG", log);
-  ASSERT_TRUE(CopyFileW(WideFromAnsi(TestBuildPath("quorvel_reliability.exe")).c_str(),
-                        exe.c_str(), FALSE));
-  Program program(exe, elsewhere);
-  HWND window = program.WaitForMainWindow();
-  ASSERT_NE(window, nullptr);
-  PostMessageA(window, WM_CLOSE, 0, 0);
-  EXPECT_EQ(program.WaitForExit(), 0u);
-  std::vector<std::string> directories;
-  for (const std::string& line : ReadLines(log)) {
-    if (line.rfind("directory ", 0) == 0) directories.push_back(line.substr(10));
-  }
-  EXPECT_EQ(directories, std::vector<std::string>{MultiByteFromWide(folder, CP_UTF8)});
+  EXPECT_EQ(CurrentDirectoriesOfRun(exe, elsewhere),
+            std::vector<std::string>{MultiByteFromWide(folder, CP_UTF8)});
 }
 
 INSTANTIATE_TEST_SUITE_P(

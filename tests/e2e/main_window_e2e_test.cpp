@@ -188,17 +188,7 @@ TEST_F(MainWindowTest, ModifiedEscapeDoesNotClose) {
 
 TEST_F(MainWindowTest, CloseBoxEndsWithZero) {
   BringToFront(window_);
-  // Find the close box where the window itself says it is.
-  const RECT outer = ScreenRect(window_);
-  POINT close_box = {-1, -1};
-  for (int y = outer.top + 1; y < outer.top + 40 && close_box.x < 0; ++y) {
-    for (int x = outer.right - 2; x > outer.right - 60; --x) {
-      if (SendMessageA(window_, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
-        close_box = {x - 4, y + 4};
-        break;
-      }
-    }
-  }
+  const POINT close_box = CloseBoxPoint(window_);
   ASSERT_GE(close_box.x, 0) << "no close box found";
   ClickAt(close_box);
   CloseAndExpectExitCode(0);

@@ -12,14 +12,15 @@
 //   QUORVEL_TEST_LOG=<file>           one line for each heap request, each request the
 //                                     exe makes of the C library's allocator, and each
 //                                     library load and release and COM start and end, in
-//                                     order, and the current directory when the window is
-//                                     created:
+//                                     order, the current directory when the window is
+//                                     created, and each paint of the banner:
 //                                       heap <n> <scope> <k> <bytes> [refused]
 //                                       crt <call> <scope> <bytes>
 //                                       string <k> <characters> [refused]
 //                                       load <handle> <file> | free <handle>
 //                                       ole-initialize <result> | ole-uninitialize
 //                                       directory <current directory, in UTF-8>
+//                                       paint
 //   QUORVEL_TEST_COUNTS=<file>        after each click and feedback handler, one line:
 //                                       <handler calls> <live blocks> <live bytes>
 //                                       <handles> <gdi> <user> <private bytes>
@@ -349,6 +350,7 @@ WNDPROC g_banner_procedure = nullptr;
 bool g_banner_painted = false;
 
 LRESULT CALLBACK BannerForTest(HWND banner, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) WriteLogLine("paint\n");
   if (message != WM_PAINT || g_banner_painted) {
     return CallWindowProcA(g_banner_procedure, banner, message, wparam, lparam);
   }

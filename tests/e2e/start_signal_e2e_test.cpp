@@ -11,6 +11,10 @@ using namespace e2e;
 
 const char* const kZirizAd = kStartSignalSection;
 const char kOlderName[] = "\xA3\xD3\xA3\xF5\xA3\xF0\xA3\xE5\xA3\xF2\xA3\xAD\xA3\xC5\xA3\xC3";
+// The name in plain ASCII, which the program never opens.
+const char kAsciiName[] = "Ziriz-AD";
+const std::vector<unsigned char> kSignalled = {0, 0, 0, 0x44};
+const std::vector<unsigned char> kUntouched = {0x11, 0x22, 0x33, 0x44};
 
 DWORD RunUntilWindow(const std::string& name) {
   TempFolder folder("signal");
@@ -28,13 +32,36 @@ TEST(StartSignalTest, MatchingNamesZeroTheFirstThreeBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Every name a peer may have made is there: only the full-width "Ziriz-AD" is
+    // signalled, the older name only stands in for it, and a name that does not match
+    // signals none.
     Section section(kZirizAd, 4096);
-    ASSERT_TRUE(section.ok());
+    Section older(kOlderName, 4096);
+    Section ascii(kAsciiName, 4096);
+    ASSERT_TRUE(section.ok() && older.ok() && ascii.ok());
     EXPECT_EQ(RunUntilWindow(c.name), 0u);
-    const std::vector<unsigned char> expected =
-        c.signals ? std::vector<unsigned char>{0, 0, 0, 0x44}
-                  : std::vector<unsigned char>{0x11, 0x22, 0x33, 0x44};
-    EXPECT_EQ(section.FirstBytes(4), expected);
+    EXPECT_EQ(section.FirstBytes(4), c.signals ? kSignalled : kUntouched);
+    EXPECT_EQ(older.FirstBytes(4), kUntouched);
+    EXPECT_EQ(ascii.FirstBytes(4), kUntouched);
+  }
+}
+
+// Once the signal is written the program holds no handle to the section (the view stays
+// mapped): while its window is up, the only handle is this test's. For either name.
+TEST(StartSignalTest, TheSectionHandleIsClosedAfterTheWrite) {
+  for (const char* name : {kZirizAd, kOlderName}) {
+    SCOPED_TRACE(name == kZirizAd ? "full-width name" : "older name");
+    Section section(name, 4096);
+    ASSERT_TRUE(section.ok());
+    ASSERT_EQ(section.HandleCount(), 1u);
+    TempFolder folder("signalhandle");
+    Program program(ProgramPath(), folder, "setup.tmp");
+    HWND window = program.WaitForMainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(section.FirstBytes(4), kSignalled);
+    EXPECT_EQ(section.HandleCount(), 1u) << "the program still holds the section";
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), 0u);
   }
 }
 
