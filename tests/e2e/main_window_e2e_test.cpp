@@ -135,18 +135,29 @@ TEST_F(MainWindowTest, FocusComesBackAfterReactivation) {
 TEST_F(MainWindowTest, TypedCharactersAreFilteredPasteIsNot) {
   BringToFront(window_);
   SendMessageA(box_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-  TypeText("12a3");
-  Settle(window_);
-  EXPECT_EQ(WindowText(box_), "123");
-  TypeText("-x -");
-  Settle(window_);
-  EXPECT_EQ(WindowText(box_), "123--");
-  PressKey(VK_HOME);
-  TypeText("-");
-  PressKey(VK_BACK);  // control characters always pass
-  PressKey(VK_RETURN);  // Enter neither moves the focus nor changes the text
-  Settle(window_);
-  EXPECT_EQ(WindowText(box_), "123--");
+  // Each step types its characters, or presses its key, where the caret is.
+  struct Step { const char* label; const char* typed; WORD key; const char* text; } steps[] = {
+      {"digits and a letter", "12a3", 0, "123"},
+      {"hyphen-minus at the end, twice", "-x -", 0, "123--"},
+      {"Home", nullptr, VK_HOME, "123--"},
+      {"hyphen-minus at the start", "-", 0, "-123--"},
+      {"Right", nullptr, VK_RIGHT, "-123--"},
+      {"hyphen-minus in the middle", "-", 0, "-1-23--"},
+      {"Backspace: control characters always pass", nullptr, VK_BACK, "-123--"},
+      {"End", nullptr, VK_END, "-123--"},
+      {"hyphen-minus at the end again", "-", 0, "-123---"},
+      {"Enter neither moves the focus nor changes the text", nullptr, VK_RETURN, "-123---"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    if (step.typed != nullptr) {
+      TypeText(step.typed);
+    } else {
+      PressKey(step.key);
+    }
+    Settle(window_);
+    EXPECT_EQ(WindowText(box_), step.text);
+  }
   EXPECT_EQ(FocusOf(program_.thread_id()), box_);
 
   ASSERT_TRUE(OpenClipboard(nullptr));
