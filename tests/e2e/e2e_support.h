@@ -77,6 +77,8 @@ void BringToFront(HWND window);
 void PressKey(WORD virtual_key, bool shift = false, bool alt = false, bool ctrl = false);
 void TypeText(const std::string& ascii);
 void ClickAt(POINT screen_point);
+// Presses the left button at `from`, moves it in steps to `to` and lets go there.
+void DragAt(POINT from, POINT to);
 // Waits until the condition holds, pumping nothing; false on timeout.
 template <typename Condition>
 bool WaitUntil(Condition condition, DWORD timeout_ms = 5000) {

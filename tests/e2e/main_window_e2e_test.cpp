@@ -88,10 +88,76 @@ TEST_F(MainWindowTest, StylesCaptionsAndStacking) {
   EXPECT_NE(GetWindowLongA(box_, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
   EXPECT_GE(SendMessageA(box_, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
 
+  for (HWND element : {banner_, button_, box_}) {
+    EXPECT_NE(GetWindowLongA(element, GWL_STYLE) & WS_CLIPSIBLINGS, 0) << ClassName(element);
+  }
+
   // Stacking follows the description: banner topmost, then the button, then the box.
   EXPECT_EQ(GetWindow(window_, GW_CHILD), banner_);
   EXPECT_EQ(GetWindow(banner_, GW_HWNDNEXT), button_);
   EXPECT_EQ(GetWindow(button_, GW_HWNDNEXT), box_);
+}
+
+// A point of the caption where the window itself says it is: a third of the way across,
+// half way down the caption's band.
+POINT CaptionPoint(HWND window) {
+  const RECT outer = ScreenRect(window);
+  const int x = outer.left + (outer.right - outer.left) / 3;
+  int first = -1, last = -1;
+  for (int y = outer.top; y < outer.top + 60; ++y) {
+    if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != HTCAPTION) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  return {first < 0 ? -1 : x, (first + last) / 2};
+}
+
+// Whether the thread is in the state of the flag (GUI_INMOVESIZE, GUI_INMENUMODE, ...).
+bool ThreadIn(DWORD thread_id, DWORD flag) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread_id, &info) && (info.flags & flag) != 0;
+}
+
+void ExpectMovedBy(const RECT& before, const RECT& after, int dx, int dy) {
+  EXPECT_EQ(after.left, before.left + dx);
+  EXPECT_EQ(after.top, before.top + dy);
+  EXPECT_EQ(after.right - after.left, 373);
+  EXPECT_EQ(after.bottom - after.top, 174);
+}
+
+TEST_F(MainWindowTest, DraggingTheCaptionMovesTheWindow) {
+  BringToFront(window_);
+  const RECT before = ScreenRect(window_);
+  const POINT from = CaptionPoint(window_);
+  ASSERT_GE(from.x, 0) << "no caption found";
+  DragAt(from, {from.x - 150, from.y + 120});
+  EXPECT_TRUE(WaitUntil([&] { return !ThreadIn(program_.thread_id(), GUI_INMOVESIZE); }));
+  Settle(window_);
+  ExpectMovedBy(before, ScreenRect(window_), -150, 120);
+  // The elements go with it.
+  EXPECT_EQ(RectInParentClient(button_).left, 208);
+}
+
+TEST_F(MainWindowTest, SystemMenuMoveWithTheArrowKeysMovesTheWindow) {
+  BringToFront(window_);
+  const RECT before = ScreenRect(window_);
+  PressKey(VK_SPACE, false, true);  // the system menu, then its Move entry by its mnemonic
+  ASSERT_TRUE(WaitUntil([&] { return ThreadIn(program_.thread_id(), GUI_INMENUMODE); }))
+      << "the system menu did not open";
+  PressKey('M');
+  ASSERT_TRUE(WaitUntil([&] { return ThreadIn(program_.thread_id(), GUI_INMOVESIZE); }))
+      << "the move did not start";
+  for (WORD key : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN}) PressKey(key);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return !ThreadIn(program_.thread_id(), GUI_INMOVESIZE); }));
+  Settle(window_);
+  const RECT after = ScreenRect(window_);
+  // The system sets the step of a key; it is the same across and down.
+  const int step = (after.left - before.left) / 3;
+  EXPECT_GT(step, 0);
+  ExpectMovedBy(before, after, 3 * step, 2 * step);
+  EXPECT_TRUE(IsWindow(window_));
 }
 
 TEST_F(MainWindowTest, FocusStartsInTheBoxWithTheCaretBeforeTheText) {
