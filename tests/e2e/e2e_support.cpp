@@ -303,6 +303,37 @@ void DragAt(POINT from, POINT to) {
   SendMouse(to, MOUSEEVENTF_LEFTUP);
 }
 
+bool DragThroughTheXServer(POINT from, POINT to) {
+  const std::string tool = "Z:\\usr\\bin\\xdotool";
+  if (GetFileAttributesA(tool.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  auto at = [](POINT p) { return " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y); };
+  std::string command = tool + at(from) + " sleep 0.1 mousedown 1";
+  constexpr int kSteps = 10;
+  for (int step = 1; step <= kSteps; ++step) {
+    command += " sleep 0.03" + at({from.x + (to.x - from.x) * step / kSteps,
+                                   from.y + (to.y - from.y) * step / kSteps});
+  }
+  command += " sleep 0.1 mouseup 1";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // A Unix program gives no handle to wait on: wait for the pointer to arrive, then for the
+  // button to be let go.
+  WaitUntil([&] {
+    POINT now = {};
+    GetCursorPos(&now);
+    return now.x == to.x && now.y == to.y;
+  });
+  Sleep(500);
+  return true;
+}
+
 void Settle(HWND window) {
   // A message sent to the window returns only once its thread has handled what came before.
   DWORD_PTR result = 0;

@@ -1,6 +1,8 @@
 // The real exe, started in a folder of its own: its window as the user sees and drives it.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "e2e_support.h"
 
 namespace {
@@ -128,13 +130,26 @@ void ExpectMovedBy(const RECT& before, const RECT& after, int dx, int dy) {
 
 TEST_F(MainWindowTest, DraggingTheCaptionMovesTheWindow) {
   BringToFront(window_);
-  const RECT before = ScreenRect(window_);
-  const POINT from = CaptionPoint(window_);
-  ASSERT_GE(from.x, 0) << "no caption found";
-  DragAt(from, {from.x - 150, from.y + 120});
-  EXPECT_TRUE(WaitUntil([&] { return !ThreadIn(program_.thread_id(), GUI_INMOVESIZE); }));
-  Settle(window_);
-  ExpectMovedBy(before, ScreenRect(window_), -150, 120);
+  struct Drag { const char* label; bool (*drag)(POINT, POINT); int dx, dy; } drags[] = {
+      {"through the system's input queue", [](POINT from, POINT to) {
+         DragAt(from, to);
+         return true;
+       }, -150, 120},
+      {"with the X server's pointer", DragThroughTheXServer, 90, -70},
+  };
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.label);
+    const RECT before = ScreenRect(window_);
+    const POINT from = CaptionPoint(window_);
+    ASSERT_GE(from.x, 0) << "no caption found";
+    if (!d.drag(from, {from.x + d.dx, from.y + d.dy})) {
+      std::cout << "no drag " << d.label << " on this system\n";
+      continue;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !ThreadIn(program_.thread_id(), GUI_INMOVESIZE); }));
+    Settle(window_);
+    ExpectMovedBy(before, ScreenRect(window_), d.dx, d.dy);
+  }
   // The elements go with it.
   EXPECT_EQ(RectInParentClient(button_).left, 208);
 }
