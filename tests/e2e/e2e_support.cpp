@@ -71,6 +71,16 @@ INPUT KeyInput(WORD key, bool up) {
   return input;
 }
 
+// One mouse event at the screen point.
+void SendMouse(POINT screen_point, DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(screen_point.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(screen_point.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = flags | MOUSEEVENTF_ABSOLUTE;
+  SendInputs(&input, 1);
+}
+
 }  // namespace
 
 std::wstring WideFromAnsi(const std::string& ansi) {
@@ -291,20 +301,51 @@ void TypeText(const std::string& ascii) {
 }
 
 void ClickAt(POINT screen_point) {
-  const int width = GetSystemMetrics(SM_CXSCREEN) - 1;
-  const int height = GetSystemMetrics(SM_CYSCREEN) - 1;
-  INPUT inputs[3] = {};
-  for (INPUT& input : inputs) {
-    input.type = INPUT_MOUSE;
-    input.mi.dx = MulDiv(screen_point.x, 65535, width);
-    input.mi.dy = MulDiv(screen_point.y, 65535, height);
+  SendMouse(screen_point, MOUSEEVENTF_MOVE);
+  SendMouse(screen_point, MOUSEEVENTF_LEFTDOWN);
+  SendMouse(screen_point, MOUSEEVENTF_LEFTUP);
+}
+
+void DragAt(POINT from, POINT to) {
+  SendMouse(from, MOUSEEVENTF_MOVE);
+  SendMouse(from, MOUSEEVENTF_LEFTDOWN);
+  constexpr int kSteps = 10;
+  for (int step = 1; step <= kSteps; ++step) {
+    SendMouse({from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps},
+              MOUSEEVENTF_MOVE);
   }
-  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-  SendInputs(&inputs[0], 1);
-  SendInputs(&inputs[1], 1);
-  SendInputs(&inputs[2], 1);
+  SendMouse(to, MOUSEEVENTF_LEFTUP);
+}
+
+bool DragThroughTheXServer(POINT from, POINT to) {
+  const std::string tool = "Z:\\usr\\bin\\xdotool";
+  if (GetFileAttributesA(tool.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  auto at = [](POINT p) { return " mousemove " + std::to_string(p.x) + " " + std::to_string(p.y); };
+  std::string command = tool + at(from) + " sleep 0.1 mousedown 1";
+  constexpr int kSteps = 10;
+  for (int step = 1; step <= kSteps; ++step) {
+    command += " sleep 0.03" + at({from.x + (to.x - from.x) * step / kSteps,
+                                   from.y + (to.y - from.y) * step / kSteps});
+  }
+  command += " sleep 0.1 mouseup 1";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // A Unix program gives no handle to wait on: wait for the pointer to arrive, then for the
+  // button to be let go.
+  WaitUntil([&] {
+    POINT now = {};
+    GetCursorPos(&now);
+    return now.x == to.x && now.y == to.y;
+  });
+  Sleep(500);
+  return true;
 }
 
 POINT CloseBoxPoint(HWND window) {

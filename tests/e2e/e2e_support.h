@@ -80,6 +80,11 @@ void ClickAt(POINT screen_point);
 // A point inside the window's close box, where the window's own hit test puts it; -1, -1
 // when it has none.
 POINT CloseBoxPoint(HWND window);
+// Presses the left button at `from`, moves it in steps to `to` and lets go there.
+void DragAt(POINT from, POINT to);
+// The same drag made by the X server's own pointer, as a user's mouse makes it, where the
+// tests run under Wine with xdotool installed; false where there is no such tool.
+bool DragThroughTheXServer(POINT from, POINT to);
 // Waits until the condition holds, pumping nothing; false on timeout.
 template <typename Condition>
 bool WaitUntil(Condition condition, DWORD timeout_ms = 5000) {

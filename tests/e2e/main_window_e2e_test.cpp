@@ -1,6 +1,8 @@
 // The real exe, started in a folder of its own: its window as the user sees and drives it.
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "e2e_support.h"
 
 namespace {
@@ -88,10 +90,89 @@ TEST_F(MainWindowTest, StylesCaptionsAndStacking) {
   EXPECT_NE(GetWindowLongA(box_, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
   EXPECT_GE(SendMessageA(box_, EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
 
+  for (HWND element : {banner_, button_, box_}) {
+    EXPECT_NE(GetWindowLongA(element, GWL_STYLE) & WS_CLIPSIBLINGS, 0) << ClassName(element);
+  }
+
   // Stacking follows the description: banner topmost, then the button, then the box.
   EXPECT_EQ(GetWindow(window_, GW_CHILD), banner_);
   EXPECT_EQ(GetWindow(banner_, GW_HWNDNEXT), button_);
   EXPECT_EQ(GetWindow(button_, GW_HWNDNEXT), box_);
+}
+
+// A point of the caption where the window itself says it is: a third of the way across,
+// half way down the caption's band.
+POINT CaptionPoint(HWND window) {
+  const RECT outer = ScreenRect(window);
+  const int x = outer.left + (outer.right - outer.left) / 3;
+  int first = -1, last = -1;
+  for (int y = outer.top; y < outer.top + 60; ++y) {
+    if (SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) != HTCAPTION) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  return {first < 0 ? -1 : x, (first + last) / 2};
+}
+
+// Whether the thread is in the state of the flag (GUI_INMOVESIZE, GUI_INMENUMODE, ...).
+bool ThreadIn(DWORD thread_id, DWORD flag) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(thread_id, &info) && (info.flags & flag) != 0;
+}
+
+void ExpectMovedBy(const RECT& before, const RECT& after, int dx, int dy) {
+  EXPECT_EQ(after.left, before.left + dx);
+  EXPECT_EQ(after.top, before.top + dy);
+  EXPECT_EQ(after.right - after.left, 373);
+  EXPECT_EQ(after.bottom - after.top, 174);
+}
+
+TEST_F(MainWindowTest, DraggingTheCaptionMovesTheWindow) {
+  BringToFront(window_);
+  struct Drag { const char* label; bool (*drag)(POINT, POINT); int dx, dy; } drags[] = {
+      {"through the system's input queue", [](POINT from, POINT to) {
+         DragAt(from, to);
+         return true;
+       }, -150, 120},
+      {"with the X server's pointer", DragThroughTheXServer, 90, -70},
+  };
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.label);
+    const RECT before = ScreenRect(window_);
+    const POINT from = CaptionPoint(window_);
+    ASSERT_GE(from.x, 0) << "no caption found";
+    if (!d.drag(from, {from.x + d.dx, from.y + d.dy})) {
+      std::cout << "no drag " << d.label << " on this system\n";
+      continue;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return !ThreadIn(program_.thread_id(), GUI_INMOVESIZE); }));
+    Settle(window_);
+    ExpectMovedBy(before, ScreenRect(window_), d.dx, d.dy);
+  }
+  // The elements go with it.
+  EXPECT_EQ(RectInParentClient(button_).left, 208);
+}
+
+TEST_F(MainWindowTest, SystemMenuMoveWithTheArrowKeysMovesTheWindow) {
+  BringToFront(window_);
+  const RECT before = ScreenRect(window_);
+  PressKey(VK_SPACE, false, true);  // the system menu, then its Move entry by its mnemonic
+  ASSERT_TRUE(WaitUntil([&] { return ThreadIn(program_.thread_id(), GUI_INMENUMODE); }))
+      << "the system menu did not open";
+  PressKey('M');
+  ASSERT_TRUE(WaitUntil([&] { return ThreadIn(program_.thread_id(), GUI_INMOVESIZE); }))
+      << "the move did not start";
+  for (WORD key : {VK_RIGHT, VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN}) PressKey(key);
+  PressKey(VK_RETURN);
+  EXPECT_TRUE(WaitUntil([&] { return !ThreadIn(program_.thread_id(), GUI_INMOVESIZE); }));
+  Settle(window_);
+  const RECT after = ScreenRect(window_);
+  // The system sets the step of a key; it is the same across and down.
+  const int step = (after.left - before.left) / 3;
+  EXPECT_GT(step, 0);
+  ExpectMovedBy(before, after, 3 * step, 2 * step);
+  EXPECT_TRUE(IsWindow(window_));
 }
 
 TEST_F(MainWindowTest, FocusStartsInTheBoxWithTheCaretBeforeTheText) {
@@ -135,18 +216,29 @@ TEST_F(MainWindowTest, FocusComesBackAfterReactivation) {
 TEST_F(MainWindowTest, TypedCharactersAreFilteredPasteIsNot) {
   BringToFront(window_);
   SendMessageA(box_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-  TypeText("12a3");
-  Settle(window_);
-  EXPECT_EQ(WindowText(box_), "123");
-  TypeText("-x -");
-  Settle(window_);
-  EXPECT_EQ(WindowText(box_), "123--");
-  PressKey(VK_HOME);
-  TypeText("-");
-  PressKey(VK_BACK);  // control characters always pass
-  PressKey(VK_RETURN);  // Enter neither moves the focus nor changes the text
-  Settle(window_);
-  EXPECT_EQ(WindowText(box_), "123--");
+  // Each step types its characters, or presses its key, where the caret is.
+  struct Step { const char* label; const char* typed; WORD key; const char* text; } steps[] = {
+      {"digits and a letter", "12a3", 0, "123"},
+      {"hyphen-minus at the end, twice", "-x -", 0, "123--"},
+      {"Home", nullptr, VK_HOME, "123--"},
+      {"hyphen-minus at the start", "-", 0, "-123--"},
+      {"Right", nullptr, VK_RIGHT, "-123--"},
+      {"hyphen-minus in the middle", "-", 0, "-1-23--"},
+      {"Backspace: control characters always pass", nullptr, VK_BACK, "-123--"},
+      {"End", nullptr, VK_END, "-123--"},
+      {"hyphen-minus at the end again", "-", 0, "-123---"},
+      {"Enter neither moves the focus nor changes the text", nullptr, VK_RETURN, "-123---"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    if (step.typed != nullptr) {
+      TypeText(step.typed);
+    } else {
+      PressKey(step.key);
+    }
+    Settle(window_);
+    EXPECT_EQ(WindowText(box_), step.text);
+  }
   EXPECT_EQ(FocusOf(program_.thread_id()), box_);
 
   ASSERT_TRUE(OpenClipboard(nullptr));

@@ -24,6 +24,9 @@
 //   QUORVEL_TEST_COUNTS=<file>        after each click and feedback handler, one line:
 //                                       <handler calls> <live blocks> <live bytes>
 //                                       <handles> <gdi> <user> <private bytes>
+//   QUORVEL_TEST_SKIN=<number>        the created handler applies the built-in skin of that
+//                                     number (any 32-bit number) in place of skin 9, then
+//                                     switches the aero effect on as the program does.
 //
 // Nothing here uses the heap it stands in for: texts are formatted into fixed buffers.
 #include <windows.h>
@@ -33,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "links/win32/link_handlers_win32.h"
@@ -52,6 +56,8 @@ struct Settings {
   unsigned long refuse_at = 0;  // 0: refuse nothing
   char log_path[MAX_PATH] = {};
   char counts_path[MAX_PATH] = {};
+  bool skin_given = false;
+  int skin_number = 0;
 };
 
 struct HeapState {
@@ -87,6 +93,11 @@ const Settings& TestSettings() {
     }
     GetEnvironmentVariableA("QUORVEL_TEST_LOG", g_settings.log_path, MAX_PATH);
     GetEnvironmentVariableA("QUORVEL_TEST_COUNTS", g_settings.counts_path, MAX_PATH);
+    char skin[16] = {};
+    if (GetEnvironmentVariableA("QUORVEL_TEST_SKIN", skin, sizeof skin) > 0) {
+      g_settings.skin_given = true;
+      g_settings.skin_number = static_cast<int>(std::strtol(skin, nullptr, 10));
+    }
   }
   return g_settings;
 }
@@ -383,7 +394,13 @@ void OnCreatedForTest() {
         banner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BannerForTest)));
   }
   InScope scope(kCreated);
-  quorvel::OnMainWindowCreated();
+  const Settings& settings = TestSettings();
+  if (!settings.skin_given) {
+    quorvel::OnMainWindowCreated();
+    return;
+  }
+  quorvel::ApplyBuiltInSkin(settings.skin_number);
+  quorvel::EnableSkinAero();
 }
 
 void OnClickForTest() {

@@ -81,6 +81,59 @@ TEST(SkinTest, TheLibraryIsWrittenOnceAndThenLeftAlone) {
   }
 }
 
+// Names each case of a table by its label.
+template <typename Case>
+std::string LabelOf(const ::testing::TestParamInfo<Case>& info) {
+  return info.param.label;
+}
+
+// What a start of the program hands a recording library beside it: the program itself
+// applies skin 9, the test build the skin number asked of it.
+struct AttachCase {
+  const char* label;
+  const char* skin_number;  // nullptr: the program itself
+  std::vector<std::string> calls;
+  bool skin_9_handed;
+};
+
+void PrintTo(const AttachCase& c, std::ostream* out) { *out << c.label; }
+
+class SkinCallsTest : public ::testing::TestWithParam<AttachCase> {};
+
+TEST_P(SkinCallsTest, AttachResThenSetAeroWithTheirArguments) {
+  const AttachCase& c = GetParam();
+  TempFolder folder("calls");
+  ASSERT_TRUE(CopyFileA(WindowsPath(QUORVEL_TEST_DLLS "/recording/SkinH_EL.dll").c_str(),
+                        Library(folder).c_str(), FALSE));
+  ScopedEnvironment request("QUORVEL_TEST_SKIN", c.skin_number != nullptr ? c.skin_number : "");
+  Program program(c.skin_number != nullptr ? TestBuildPath("quorvel_reliability.exe")
+                                           : ProgramPath(),
+                  folder, "quorvel.exe");
+  HWND window = program.WaitForMainWindow();
+  ASSERT_NE(window, nullptr);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), 0u);
+  // "copy": writable memory outside the exe's image; the empty text a real address of a NUL.
+  EXPECT_EQ(ReadLines(folder.File("skin_calls.txt")), c.calls);
+  EXPECT_EQ(FileExists(folder.File("attached_skin")), c.skin_9_handed);
+  if (c.skin_9_handed) {
+    EXPECT_EQ(ReadFileBytes(folder.File("attached_skin")),
+              ReadFileBytes(WindowsPath(QUORVEL_SKINS "/skin09.she")));
+  }
+}
+
+const std::vector<std::string> kNoSkinCalls = {"attach null 0 empty 0 0 0", "aero 1"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, SkinCallsTest,
+    ::testing::Values(
+        AttachCase{"program", nullptr, {"attach copy 13192 empty 0 0 0", "aero 1"}, true},
+        AttachCase{"zero", "0", kNoSkinCalls, false},
+        AttachCase{"thirty_four", "34", kNoSkinCalls, false},
+        AttachCase{"minus_one", "-1", kNoSkinCalls, false},
+        AttachCase{"most_negative", "-2147483648", kNoSkinCalls, false}),
+    LabelOf<AttachCase>);
+
 struct BrokenLibraryCase {
   const char* label;
   const char* library;  // a test library to place, or nullptr for a damaged file
@@ -134,9 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "Error code: 6\r\n\r\nA stack error was found after calling an "
                           "outside-library function.",
                           true}),
-    [](const ::testing::TestParamInfo<BrokenLibraryCase>& info) {
-      return std::string(info.param.label);
-    });
+    LabelOf<BrokenLibraryCase>);
 
 // Folders made by the mount fixture: a read-only one and a nearly full one.
 std::string MountedFolder(const char* name) {

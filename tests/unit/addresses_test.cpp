@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 namespace quorvel {
 namespace {
 
@@ -38,10 +41,98 @@ TEST(ComposeAvatarAddress, GrowsWithAVeryLongText) {
   EXPECT_EQ(address, Expected(std::string(kAvatarHost), number));
 }
 
-TEST(BuildSettings, AvatarHostAndHomePage) {
-  EXPECT_EQ(kAvatarHost, QUORVEL_AVATAR_HOST);
-  EXPECT_EQ(kHomePageAddress, QUORVEL_HOME_PAGE);
-  EXPECT_EQ(kHomePageAddress.substr(0, 7), "http://");
+// The first line of the source tree's file that begins with `start`, or "".
+std::string LineStartingWith(const char* file_name, const std::string& start) {
+  std::ifstream file(std::string(QUORVEL_SOURCE_DIR) + "/" + file_name);
+  for (std::string line; std::getline(file, line);) {
+    if (line.rfind(start, 0) == 0) return line;
+  }
+  return "";
+}
+
+// What lies between the first two `delimiter`s after `from`, or "".
+std::string Quoted(const std::string& line, std::size_t from, char delimiter) {
+  const std::size_t open = line.find(delimiter, from);
+  const std::size_t close = open == std::string::npos ? open : line.find(delimiter, open + 1);
+  return close == std::string::npos ? "" : line.substr(open + 1, close - open - 1);
+}
+
+// The default that the README's table of settings gives the variable.
+std::string DocumentedDefault(const std::string& variable) {
+  const std::string start = "| `" + variable + "`";
+  return Quoted(LineStartingWith("README.md", start), start.size(), '`');
+}
+
+// The default that CMakeLists.txt gives the cache variable.
+std::string CMakeDefault(const std::string& variable) {
+  const std::string start = "set(" + variable + " ";
+  return Quoted(LineStartingWith("CMakeLists.txt", start), start.size(), '"');
+}
+
+// "http://" and a host name of dot-separated labels: no port, path, query or fragment.
+::testing::AssertionResult IsHttpAndAHostAlone(std::string_view address) {
+  constexpr std::string_view scheme = "http://";
+  if (address.substr(0, scheme.size()) != scheme) {
+    return ::testing::AssertionFailure() << address << " does not begin with " << scheme;
+  }
+  const std::string_view host = address.substr(scheme.size());
+  std::size_t label = 0;
+  for (std::size_t i = 0; i <= host.size(); ++i) {
+    const char c = i < host.size() ? host[i] : '.';
+    if (c == '.') {
+      if (label == 0) return ::testing::AssertionFailure() << address << ": an empty host label";
+      label = 0;
+    } else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-') {
+      ++label;
+    } else {
+      return ::testing::AssertionFailure() << address << ": '" << c << "' after the host";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct BuildSetting {
+  const char* variable;
+  std::string_view built;  // what the program carries
+  std::string_view asked;  // what this build was configured with
+};
+const BuildSetting kBuildSettings[] = {
+    {"QUORVEL_AVATAR_HOST", kAvatarHost, QUORVEL_AVATAR_HOST},
+    {"QUORVEL_HOME_PAGE", kHomePageAddress, QUORVEL_HOME_PAGE},
+};
+
+TEST(BuildSettings, TheReadmeDocumentsTheDefaultsOfTheBuild) {
+  for (const BuildSetting& setting : kBuildSettings) {
+    SCOPED_TRACE(setting.variable);
+    const std::string documented = DocumentedDefault(setting.variable);
+    EXPECT_FALSE(documented.empty()) << "no row in the README's table of settings";
+    EXPECT_EQ(CMakeDefault(setting.variable), documented);
+  }
+}
+
+TEST(BuildSettings, ABuildWithTheDefaultsCarriesTheDocumentedValues) {
+  int checked = 0;
+  for (const BuildSetting& setting : kBuildSettings) {
+    SCOPED_TRACE(setting.variable);
+    // A build configured with a value of its own carries that value instead.
+    if (setting.asked != CMakeDefault(setting.variable)) continue;
+    EXPECT_EQ(setting.built, DocumentedDefault(setting.variable));
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "this build sets both addresses itself";
+}
+
+TEST(BuildSettings, HomePageAndAvatarHostAreHttpAndAHostAlone) {
+  EXPECT_TRUE(IsHttpAndAHostAlone(kHomePageAddress));
+  EXPECT_TRUE(IsHttpAndAHostAlone("http://" + std::string(kAvatarHost)));
+  // The check itself tells a host alone from anything more or less.
+  for (const char* refused : {"http://www.tarnwick.example/", "http://a.example/index.html",
+                              "http://a.example:8080", "http://a.example?x", "https://a.example",
+                              "http://", "http://a..example", "www.tarnwick.example"}) {
+    EXPECT_FALSE(IsHttpAndAHostAlone(refused)) << refused;
+  }
+  EXPECT_TRUE(IsHttpAndAHostAlone("http://www.tarnwick.example"));
 }
 
 TEST(ComposeOpenerCommandLine, PrefixThenAddressUnquoted) {

@@ -207,6 +207,10 @@ TEST(BrowserOpener, CallsNothingWithoutAMethodRunOfThreeArguments) {
       {"Run with four parameters",
        {.functions = {RunFunction(
             {Param::kVariant, Param::kVariant, Param::kVariant, Param::kVariant})}}},
+      {"Run with five parameters, one optional",
+       {.functions = {RunFunction(
+            {Param::kVariant, Param::kVariant, Param::kVariant, Param::kVariant, Param::kVariant},
+            1)}}},
       {"Run with two parameters after another method with three",
        {.functions = {exec, RunFunction({Param::kVariant, Param::kVariant})}}},
   };
@@ -232,6 +236,8 @@ TEST(BrowserOpener, CallsRunWhenItTakesThreeArguments) {
       {"three parameters", {RunFunction()}},
       {"three parameters, two optional",
        {RunFunction({Param::kString, Param::kVariantPointer, Param::kVariantPointer}, 2)}},
+      {"four parameters, one optional",
+       {RunFunction({Param::kVariant, Param::kVariant, Param::kVariant, Param::kVariant}, 1)}},
       {"two parameters and varargs", {RunFunction({Param::kVariant, Param::kVarargsArray}, -1)}},
       {"only varargs", {RunFunction({Param::kVarargsArray}, -1)}},
       {"after another method", {exec, RunFunction()}},

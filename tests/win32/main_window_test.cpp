@@ -67,6 +67,14 @@ TEST_F(MainWindowInProcess, BuiltHiddenWithElementsShownInside) {
   EXPECT_EQ(GetFocus(), box_);
 }
 
+TEST_F(MainWindowInProcess, SystemMenuKeepsItsMoveEntry) {
+  const HMENU menu = GetSystemMenu(window_, FALSE);
+  ASSERT_NE(menu, nullptr);
+  const UINT state = GetMenuState(menu, SC_MOVE, MF_BYCOMMAND);
+  ASSERT_NE(state, static_cast<UINT>(-1)) << "no Move entry";
+  EXPECT_EQ(state & (MF_GRAYED | MF_DISABLED), 0u);
+}
+
 TEST_F(MainWindowInProcess, DefaultGuiFontEverywhere) {
   const LRESULT font = reinterpret_cast<LRESULT>(GetStockObject(DEFAULT_GUI_FONT));
   for (HWND w : {window_, button_, box_}) EXPECT_EQ(SendMessageA(w, WM_GETFONT, 0, 0), font);
