@@ -15,11 +15,22 @@ add_link_options(-Wl,--gc-sections -Wl,--defsym,__ZN9__gnu_cxx27__verbose_termin
 # The skin library keeps the fixed size it is padded to.
 add_link_options("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--file-alignment,4096>")
 
+# The tests' template prefix, the lanes they run in side by side (see wine-run.sh), and
+# the folders the end-to-end mount fixture makes.
 set(QUORVEL_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+set(QUORVEL_WINE_LANES "${CMAKE_BINARY_DIR}/lanes")
+set(QUORVEL_MOUNTS ${CMAKE_BINARY_DIR}/mounts)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
   WORLD_READ WORLD_EXECUTE)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+# What every test run under Wine shares: never the caller's display (each lane has its
+# own), and the lanes' wineservers and screens stopped once the tests are done. The
+# end-to-end tests require their mount fixture instead, which ends the lanes too.
+set(QUORVEL_WINE_TEST_PROPERTIES ENVIRONMENT_MODIFICATION DISPLAY=unset:
+  FIXTURES_REQUIRED wine_lanes)
+add_test(NAME wine_lanes_stop COMMAND ${CMAKE_BINARY_DIR}/wine-run.sh --stop-lanes)
+set_tests_properties(wine_lanes_stop PROPERTIES FIXTURES_CLEANUP "wine_lanes;e2e_mounts")
 
 # GoogleTest built by this tree for MinGW.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

@@ -17,9 +17,8 @@ cmake --build --preset windows -j"$(nproc)" >build/build-windows.log 2>&1 ||
   { grep -E -B2 -A12 'error|Error' build/build-windows.log | head -n 80
     echo "building the windows tree failed"; exit 1; }
 
-export QUORVEL_WINEPREFIX="$top/build/windows/wineprefix"
-source "$top/scripts/display.sh"
-ensure_display
+# In a Wine lane, as the tests run: a prefix and a screen of its own.
+unset QUORVEL_WINEPREFIX DISPLAY
 
 export QUORVEL_SOAK_FEEDBACK_REQUESTS=10000
 export QUORVEL_SOAK_LONG_USE_REQUESTS=1000
@@ -28,5 +27,5 @@ export QUORVEL_SOAK_LONG_TEXT_BYTES=1048576
 build/windows/wine-run.sh build/windows/tests/e2e/quorvel_reliability_e2e_tests.exe \
   --gtest_filter="$filter" 2>&1 | tee build/soak.log
 status=${PIPESTATUS[0]}
-stop_display
+build/windows/wine-run.sh --stop-lanes
 exit "$status"

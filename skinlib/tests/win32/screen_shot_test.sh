@@ -9,7 +9,7 @@ set -u
 run=$1 demo=$2 depth=$3 work=$4
 mkdir -p "$work"
 fifo=$(mktemp -u) && mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1000x300x"$depth" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1000x300x"$depth" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
 read -r n <"$fifo"
 rm -f "$fifo"
