@@ -163,6 +163,14 @@ int button_command(int hit) {
   }
 }
 
+// A frame keeps its theme association for good: a change of theme or of composition
+// undoes only the DWM's policy, set again once the window has had the message (not while
+// the frame is being prepared, which sets it itself).
+void keep_policy_after(HWND hwnd, const WindowState* s, UINT msg) {
+  if ((msg == WM_THEMECHANGED || msg == WM_DWMCOMPOSITIONCHANGED) && !s->preparing)
+    keep_composition_off(hwnd);
+}
+
 LRESULT frame_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCPAINT: {
@@ -191,6 +199,7 @@ LRESULT frame_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
     case WM_THEMECHANGED:
+    case WM_DWMCOMPOSITIONCHANGED:
     case WM_EXITMENULOOP:
     case WM_ENABLE: {
       if (msg == WM_SYSCOLORCHANGE || msg == WM_SETTINGCHANGE || msg == WM_THEMECHANGED) {
@@ -198,14 +207,7 @@ LRESULT frame_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
         ++g_shared.generation;  // faces painted with the old colours are stale
       }
       const LRESULT r = forward(hwnd, s, msg, wp, lp);
-      // The window keeps its theme association; only the DWM's policy needs setting again.
-      if (msg == WM_THEMECHANGED && !s->preparing) keep_composition_off(hwnd);
-      repaint_frame(hwnd, s);
-      return r;
-    }
-    case WM_DWMCOMPOSITIONCHANGED: {
-      const LRESULT r = forward(hwnd, s, msg, wp, lp);
-      keep_composition_off(hwnd);
+      keep_policy_after(hwnd, s, msg);
       repaint_frame(hwnd, s);
       return r;
     }
@@ -511,7 +513,7 @@ LRESULT aside_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DWMCOMPOSITIONCHANGED: {
       // Kept up while aside too, so the skin's return finds the policy as it left it.
       const LRESULT r = forward(hwnd, s, msg, wp, lp);
-      if (s->kind == Kind::frame && !s->preparing) keep_composition_off(hwnd);
+      if (s->kind == Kind::frame) keep_policy_after(hwnd, s, msg);
       return r;
     }
     default:

@@ -4,10 +4,11 @@
 
 #include <oleacc.h>
 
-#include <iterator>
+#include <string>
 
 #include "resources/resource_ids.h"
 #include "shell/win32/program_win32.h"
+#include "shell/win32/wide_text_win32.h"
 #include "ui/keyboard.h"
 #include "ui/layout.h"
 #include "ui/win32/banner_win32.h"
@@ -132,15 +133,12 @@ IAccPropServices* AnnotationServices() {
 
 // Every failure is silent: the box then keeps the system's name.
 void NameNumberBox(HWND box) {
-  wchar_t name[16] = {};
-  const int length = MultiByteToWideChar(CP_ACP, 0, kNumberBoxAccessibleName.data(),
-                                         static_cast<int>(kNumberBoxAccessibleName.size()), name,
-                                         static_cast<int>(std::size(name)) - 1);
-  if (length <= 0) return;
+  const std::u16string name = Utf16FromAnsi(kNumberBoxAccessibleName);
+  if (name.empty()) return;
   IAccPropServices* services = AnnotationServices();
   if (services == nullptr) return;
   services->SetHwndPropStr(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME,
-                           name);
+                           WidePointer(name));
   services->Release();
 }
 
