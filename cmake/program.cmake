@@ -20,5 +20,5 @@ function(quorvel_program target output_dir)
 endfunction()
 
 quorvel_program(quorvel ${CMAKE_SOURCE_DIR}/dist
-  ${CMAKE_SOURCE_DIR}/ui/win32/program_events_win32.cpp
+  ${CMAKE_SOURCE_DIR}/ui/program_events.cpp
   $<TARGET_OBJECTS:quorvel_resources>)

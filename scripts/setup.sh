@@ -13,7 +13,8 @@ packages=(
   xvfb xdotool imagemagick x11-utils
   locales fonts-wqy-microhei dpkg-dev attr
   clang libclang-rt-14-dev
-  qt6-base-dev libx11-dev libxdamage-dev dbus  # the Linux benchmarks: Qt and Xlib baselines, the driver
+  qt6-base-dev libx11-dev xauth dbus libglib2.0-bin at-spi2-core python3-pyatspi xdg-utils
+  libxdamage-dev  # the Linux benchmarks' driver watches drawing through the DAMAGE extension
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }

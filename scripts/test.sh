@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds both trees and runs every test: the host unit tests, then
-# the Win32 and end-to-end tests under Wine, side by side, each in a Wine lane of its own
-# (prefix, wineserver and Xvfb: see cmake/wine-run.sh.in). Ends with "N passed, N failed".
-#   scripts/test.sh [REGEX]    only the tests of both trees whose names match the CTest
+# Sets up the machine, builds the three trees and runs every test: the host unit tests, the
+# Win32 and end-to-end tests under Wine, side by side, each in a Wine lane of its own
+# (prefix, wineserver and Xvfb: see cmake/wine-run.sh.in), and the Linux program's
+# end-to-end tests, each on a screen and a session bus of its own. Ends with
+# "N passed, N failed".
+#   scripts/test.sh [REGEX]    only the tests of the trees whose names match the CTest
 #                              regular expression (with none, every test, as CI runs)
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +20,7 @@ lanes=$(( $(awk '/MemAvailable/ {print $2}' /proc/meminfo) / 524288 ))
 [ "$lanes" -lt 1 ] && lanes=1
 
 seconds_since() { echo $(( $(date +%s) - $1 )); }
-for tree in host windows; do
+for tree in host windows linux; do
   start=$(date +%s)
   cmake --preset "$tree" >"build/configure-$tree.log" 2>&1 ||
     { cat "build/configure-$tree.log"; echo "configuring the $tree tree failed"; exit 1; }
@@ -51,6 +53,7 @@ run_ctest() { # tree, label, extra ctest arguments...
 }
 run_ctest host "the host tests" -j"$jobs"
 run_ctest windows "the Windows tests ($lanes side by side)" -j"$lanes" --timeout 300
+run_ctest linux "the Linux tests" -j"$jobs" --timeout 120
 
 for t in "${times[@]}"; do echo "$t"; done
 echo "$passed passed, $failed failed"

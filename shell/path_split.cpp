@@ -6,13 +6,14 @@ std::string_view CutToModulePathBuffer(std::string_view path) {
   return path.substr(0, kModulePathBufferSize - 1);
 }
 
-ExecutablePath SplitExecutablePath(std::string_view path, LeadByteTest is_lead_byte) {
+ExecutablePath SplitExecutablePath(std::string_view path, LeadByteTest is_lead_byte,
+                                   char separator_byte) {
   std::size_t separator = std::string_view::npos;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const auto byte = static_cast<unsigned char>(path[i]);
     if (is_lead_byte(byte)) {
       ++i;  // the trail byte is part of this character, whatever its value
-    } else if (byte == '\\') {
+    } else if (byte == static_cast<unsigned char>(separator_byte)) {
       separator = i;
     }
   }
@@ -30,6 +31,10 @@ std::u16string CurrentDirectoryForm(std::u16string_view run_directory) {
   std::u16string directory(run_directory);
   if (directory.size() == 2 && directory[1] == u':') directory += u'\\';
   return directory;
+}
+
+Text PosixCurrentDirectoryForm(std::string_view run_directory) {
+  return run_directory.empty() ? Text("/") : Text(run_directory);
 }
 
 std::u16string PathInDirectory(std::u16string_view directory, std::u16string_view name) {

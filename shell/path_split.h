@@ -21,8 +21,14 @@ struct ExecutablePath {
 std::string_view CutToModulePathBuffer(std::string_view path);
 
 // The separator is the last backslash that is a character of its own: the path is
-// scanned by characters, so a trail byte of value 0x5C is not a separator.
-ExecutablePath SplitExecutablePath(std::string_view path, LeadByteTest is_lead_byte);
+// scanned by characters, so a trail byte of value 0x5C is not a separator. Linux splits its
+// UTF-8 paths at the last slash.
+ExecutablePath SplitExecutablePath(std::string_view path, LeadByteTest is_lead_byte,
+                                   char separator = '\\');
+
+// The directory as the current directory is set to it on Linux: the root folder's run
+// directory is empty, and "" names no folder.
+Text PosixCurrentDirectoryForm(std::string_view run_directory);
 
 // The exact path, in UTF-16 as the system's wide calls give and take it, is what the
 // file-system work uses: the ANSI path has "?" for every character the code page cannot

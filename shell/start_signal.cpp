@@ -30,6 +30,23 @@ Text FullWidth(std::string_view ascii) {
   return wide;
 }
 
+Text FullWidthUtf8(std::string_view ascii) {
+  Text wide;
+  wide.reserve(ascii.size() * 3);
+  for (char c : ascii) {
+    // U+FF01 + (c - '!'): EF BC xx up to U+FF3F, EF BD xx from U+FF40.
+    const unsigned code = 0xFF01 + static_cast<unsigned char>(c) - '!';
+    wide.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    wide.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    wide.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+  return wide;
+}
+
+Text PosixStartSignalObjectName() {
+  return Concatenate({"/", FullWidthUtf8(kStartSignalSectionBaseName)});
+}
+
 std::array<Text, 2> StartSignalSectionNames() {
   return {FullWidth(kStartSignalSectionBaseName),
           Text("\xA3\xD3\xA3\xF5\xA3\xF0\xA3\xE5\xA3\xF2\xA3\xAD\xA3\xC5\xA3\xC3")};

@@ -28,6 +28,13 @@ Text FullWidth(std::string_view ascii);
 // the older form of the name create.
 std::array<Text, 2> StartSignalSectionNames();
 
+// Each ASCII character as its full-width form (U+FF01 to U+FF5E), in UTF-8.
+Text FullWidthUtf8(std::string_view ascii);
+
+// The POSIX shared-memory object the signal goes to on Linux: "/" and the full-width
+// "Ziriz-AD" in UTF-8.
+Text PosixStartSignalObjectName();
+
 // What the signal writes at the start of the section.
 inline constexpr std::array<std::uint8_t, 3> kStartSignalBytes = {0, 0, 0};
 

@@ -2,6 +2,8 @@
 
 namespace quorvel {
 
+bool IsNeverLeadByte(unsigned char) { return false; }
+
 bool IsLeadByte936(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
 Text Concatenate(std::initializer_list<std::string_view> pieces) {

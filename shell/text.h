@@ -16,6 +16,10 @@ using LeadByteTest = bool (*)(unsigned char byte);
 // The lead-byte rule of code page 936 (GBK), the target's code page.
 bool IsLeadByte936(unsigned char byte);
 
+// UTF-8, Linux's encoding, has no such bytes: no byte of a multi-byte character has the
+// value of an ASCII character.
+bool IsNeverLeadByte(unsigned char byte);
+
 // Joins the pieces in order into one new Text; empty pieces contribute nothing.
 Text Concatenate(std::initializer_list<std::string_view> pieces);
 

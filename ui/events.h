@@ -11,4 +11,7 @@ struct MainWindowEvents {
   void (*banner_feedback)(std::int32_t, std::int32_t) = nullptr;  // 标签1; answers 0
 };
 
+// The handlers the program binds to the window's events (test builds bind their own).
+MainWindowEvents ProgramMainWindowEvents();
+
 }  // namespace quorvel

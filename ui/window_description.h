@@ -37,6 +37,27 @@ inline constexpr std::string_view kNumberBoxInitialText = "57319";
 // What a screen reader says for the number box, which has no label of its own.
 inline constexpr std::string_view kNumberBoxAccessibleName = "QQ" "\xBA\xC5\xC2\xEB";  // QQ号码
 
+// The texts that are not ASCII, in UTF-8 as well, for the Linux desktop.
+struct Utf8Form {
+  std::string_view code_page_936, utf8;
+};
+inline constexpr std::array<Utf8Form, 2> kUtf8Forms = {{
+    {kButtonCaption, "\xE8\x8E\xB7\xE5\x8F\x96"},           // 获取
+    {kNumberBoxAccessibleName, "QQ\xE5\x8F\xB7\xE7\xA0\x81"},  // QQ号码
+}};
+
+// A text of the program in UTF-8: ASCII as it is, the others from the table; a text that
+// is neither gives nothing, so that no code page 936 byte reaches a UTF-8 interface.
+constexpr std::string_view InUtf8(std::string_view text) {
+  for (const Utf8Form& form : kUtf8Forms) {
+    if (form.code_page_936 == text) return form.utf8;
+  }
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return {};
+  }
+  return text;
+}
+
 // The window first, then its elements; the order is the stacking order (first is topmost)
 // and breaks ties of the tab order.
 inline constexpr std::array<ElementDescription, 4> kMainWindowDescription = {{

@@ -7,6 +7,8 @@
 
 #include <string_view>
 
+#include "links/browser_opener.h"
+
 namespace quorvel {
 
 // The COM entry points the opener uses, so that tests can stand in for the system.
@@ -18,8 +20,7 @@ struct AutomationApi {
 
 extern const AutomationApi kSystemAutomation;
 
-// Every failure is silent; only a failed allocation is fatal. Nothing survives the call.
-void OpenUrlInBrowser(std::string_view address);
+// OpenUrlInBrowser with the system's COM entry points or with a test's.
 void OpenUrlInBrowserWith(const AutomationApi& api, std::string_view address);
 
 }  // namespace quorvel

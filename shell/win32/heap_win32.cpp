@@ -1,4 +1,4 @@
-#include "shell/win32/heap_win32.h"
+#include "shell/heap.h"
 
 #include <windows.h>
 

@@ -9,7 +9,6 @@
 #include "shell/win32/wide_text_win32.h"
 #include "skin/win32/outside_functions_win32.h"
 #include "ui/win32/main_window_win32.h"
-#include "ui/window_description.h"
 
 namespace quorvel {
 
@@ -64,18 +63,6 @@ Text GetRunDirectory() { return State().run_directory; }
 const std::u16string& GetExactRunDirectory() { return State().exact_run_directory; }
 Text GetExecutableName() { return State().executable_name; }
 
-void LoadStartupWindow(std::uint32_t window_number) {
-  const MainWindowEvents events = ProgramMainWindowEvents();
-  if (window_number != kMainWindowNumber ||
-      !CreateMainWindow(kMainWindowDescription, events)) {
-    ReportFatalError(kStartupWindowFailedMessage, 0);
-  }
-  // The window is still hidden here, so the user first sees it as the handler left it.
-  if (events.created) events.created();
-  // The position and size events come next; the program binds no handler to either.
-  if (MainWindowExists() && kMainWindowDescription[0].visible) ShowMainWindow();
-}
-
 void RunMessageLoop() {
   State().loop_entered = true;
   if (!MainWindowExists()) return;
@@ -105,14 +92,6 @@ void ReportFatalError(std::string_view message, std::int32_t code) {
   MessageBoxA(nullptr, text.c_str(), kFatalErrorCaption, MB_OK | MB_ICONERROR);
   Shutdown();
   ExitProcess(static_cast<UINT>(-1));
-}
-
-std::int32_t RunProgram() {
-  PrepareProcess();
-  SendStartSignal();
-  LoadStartupWindow(kMainWindowNumber);
-  RunMessageLoop();
-  return 0;
 }
 
 }  // namespace quorvel

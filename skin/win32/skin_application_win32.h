@@ -2,9 +2,10 @@
 // the window is still hidden.
 #pragma once
 
+#include "skin/skin_application.h"
+
 namespace quorvel {
 
-void OnMainWindowCreated();
 void ApplyBuiltInSkin(int number);
 void EnableSkinAero();
 

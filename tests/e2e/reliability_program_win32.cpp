@@ -39,8 +39,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "links/win32/link_handlers_win32.h"
-#include "shell/win32/heap_win32.h"
+#include "links/link_handlers.h"
+#include "shell/heap.h"
 #include "skin/win32/skin_application_win32.h"
 #include "ui/win32/banner_win32.h"
 #include "ui/win32/main_window_win32.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "links/win32/link_handlers_win32.h"
+#include "links/link_handlers.h"
 #include "skin/builtin_skins.h"
 #include "skin/win32/skin_application_win32.h"
 #include "shell/win32/program_win32.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,15 @@ struct SplitCase {
   std::string executable_name;
 };
 
+void ExpectSplits(std::span<const SplitCase> cases, LeadByteTest is_lead_byte, char separator) {
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ExecutablePath split = SplitExecutablePath(c.path, is_lead_byte, separator);
+    EXPECT_EQ(split.run_directory, c.run_directory);
+    EXPECT_EQ(split.executable_name, c.executable_name);
+  }
+}
+
 TEST(SplitExecutablePath, Cases) {
   const SplitCase cases[] = {
       {"plain path", "C:\\Tools\\Quorvel\\quorvel.exe", "C:\\Tools\\Quorvel", "quorvel.exe"},
@@ -28,12 +38,20 @@ TEST(SplitExecutablePath, Cases) {
       {"trail byte 0x5C in the name", "C:\\d\\\xD5\x5C.exe", "C:\\d", "\xD5\x5C.exe"},
       {"lead byte at the very end", "C:\\d\\q\x81", "C:\\d", "q\x81"},
   };
-  for (const SplitCase& c : cases) {
-    SCOPED_TRACE(c.label);
-    const ExecutablePath split = SplitExecutablePath(c.path, IsLeadByte936);
-    EXPECT_EQ(split.run_directory, c.run_directory);
-    EXPECT_EQ(split.executable_name, c.executable_name);
-  }
+  ExpectSplits(cases, IsLeadByte936, '\\');
+}
+
+TEST(SplitExecutablePath, LinuxPathsSplitAtTheLastSlash) {
+  const SplitCase cases[] = {
+      {"plain path", "/usr/bin/quorvel", "/usr/bin", "quorvel"},
+      {"root folder", "/quorvel.tmp", "", "quorvel.tmp"},
+      {"backslash is a name's byte", "/opt/a\\b/q", "/opt/a\\b", "q"},
+      // 中 is E4 B8 AD; no byte of it is a separator.
+      {"UTF-8 names", "/home/\xE4\xB8\xAD/\xE4\xB8\xAD.tmp", "/home/\xE4\xB8\xAD", "\xE4\xB8\xAD.tmp"},
+  };
+  ExpectSplits(cases, IsNeverLeadByte, '/');
+  EXPECT_EQ(PosixCurrentDirectoryForm(""), "/");
+  EXPECT_EQ(PosixCurrentDirectoryForm("/usr/bin"), "/usr/bin");
 }
 
 TEST(SplitExecutablePath, ByteScanWouldSplitInsideTheCharacter) {

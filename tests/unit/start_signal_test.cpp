@@ -5,6 +5,15 @@
 namespace quorvel {
 namespace {
 
+TEST(StartSignal, LinuxObjectNameIsTheFullWidthNameInUtf8) {
+  // U+FF3A U+FF49 U+FF52 U+FF49 U+FF5A U+FF0D U+FF21 U+FF24
+  EXPECT_EQ(PosixStartSignalObjectName(),
+            "/\xEF\xBC\xBA\xEF\xBD\x89\xEF\xBD\x92\xEF\xBD\x89\xEF\xBD\x9A\xEF\xBC\x8D"
+            "\xEF\xBC\xA1\xEF\xBC\xA4");
+  // The ends of the full-width range.
+  EXPECT_EQ(FullWidthUtf8("!~"), "\xEF\xBC\x81\xEF\xBD\x9E");
+}
+
 TEST(StartSignal, SuffixAndMatch) {
   struct Case { const char* label; std::string name; std::string suffix; bool sends; } cases[] = {
       {"small letters", "setup.tmp", ".tmp", true},

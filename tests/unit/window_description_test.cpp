@@ -1,6 +1,9 @@
 #include "ui/window_description.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
 
 namespace quorvel {
 namespace {
@@ -51,6 +54,31 @@ TEST(MainWindowDescription, ElementsDoNotOverlap) {
       EXPECT_TRUE(apart) << a << " and " << b;
     }
   }
+}
+
+
+std::string FromCodePage936(std::string_view text) {
+  iconv_t converter = iconv_open("UTF-8", "CP936");
+  std::string in(text), out(text.size() * 3, '\0');
+  char* from = in.data();
+  char* to = out.data();
+  std::size_t from_left = in.size(), to_left = out.size();
+  const std::size_t converted = iconv(converter, &from, &from_left, &to, &to_left);
+  iconv_close(converter);
+  if (converted == static_cast<std::size_t>(-1)) return "(not code page 936)";
+  out.resize(out.size() - to_left);
+  return out;
+}
+
+TEST(MainWindowDescription, EveryTextHasTheSameCharactersInUtf8) {
+  for (const ElementDescription& element : kMainWindowDescription) {
+    SCOPED_TRACE(element.number);
+    EXPECT_EQ(InUtf8(element.text), FromCodePage936(element.text));
+  }
+  EXPECT_EQ(InUtf8(kNumberBoxAccessibleName), FromCodePage936(kNumberBoxAccessibleName));
+  EXPECT_EQ(InUtf8(kButtonCaption), "获取");
+  // A code page 936 text the table does not know gives nothing.
+  EXPECT_EQ(InUtf8(kBannerName), "");
 }
 
 }  // namespace

@@ -8,17 +8,12 @@
 
 #include "shell/text.h"
 #include "ui/events.h"
+#include "ui/main_window.h"
+#include "ui/number_box.h"
 #include "ui/window_description.h"
 
 namespace quorvel {
 
-// The handlers the program binds to the window's events.
-MainWindowEvents ProgramMainWindowEvents();
-
-// Builds the window and its elements hidden; false when any of them cannot be created.
-bool CreateMainWindow(std::span<const ElementDescription> description,
-                      const MainWindowEvents& events);
-void ShowMainWindow();
 
 // Where the window gets the accessibility annotation service that names the number box:
 // CoCreateInstance unless a test puts a recorder in its place (nullptr restores it).
@@ -28,11 +23,8 @@ void SetAnnotationServicesSource(CreateInstanceFunction create);
 
 // Raised by the banner for each feedback request; the requester is answered 0.
 void RaiseBannerFeedback(std::int32_t first, std::int32_t second);
-bool MainWindowExists();
 HWND MainWindowHandle();
 
-// A fresh copy of the number box's text; empty when the box is empty.
-Text GetNumberBoxText();
 
 // The window's look at keys before the focused element handles them; true when the
 // message was consumed.

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <new>
 
+#include "shell/fatal_error.h"
 #include "shell/fatal_error_text.h"
-#include "shell/win32/heap_win32.h"
-#include "shell/win32/program_win32.h"
+#include "shell/heap.h"
 
 namespace quorvel {
 
@@ -32,7 +32,8 @@ void operator delete[](void* block) noexcept { quorvel::Release(block); }
 void operator delete(void* block, std::size_t) noexcept { quorvel::Release(block); }
 void operator delete[](void* block, std::size_t) noexcept { quorvel::Release(block); }
 
-// libjpeg's malloc and free: the build renames its calls to these (cmake/windows.cmake), so
-// the decoder's memory manager takes its pools from the one allocator as well.
+// libjpeg's malloc and free where the build links its own copy of libjpeg (Windows:
+// cmake/windows.cmake renames its calls to these), so that the decoder's memory manager
+// takes its pools from the one allocator as well.
 extern "C" void* quorvel_jpeg_malloc(std::size_t bytes) { return quorvel::Allocate(bytes); }
 extern "C" void quorvel_jpeg_free(void* block) { quorvel::Release(block); }

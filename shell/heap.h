@@ -1,5 +1,6 @@
-// The process heap behind the program's allocator. It is a library member of its own so
-// that a test build can link a stand-in that refuses chosen requests.
+// The system heap behind the program's allocator, supplied by each platform. It is a
+// library member of its own so that a test build can link a stand-in that refuses chosen
+// requests.
 #pragma once
 
 #include <cstddef>

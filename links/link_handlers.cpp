@@ -1,8 +1,8 @@
-#include "links/win32/link_handlers_win32.h"
+#include "links/link_handlers.h"
 
 #include "links/addresses.h"
-#include "links/win32/browser_opener_win32.h"
-#include "ui/win32/main_window_win32.h"
+#include "links/browser_opener.h"
+#include "ui/number_box.h"
 
 namespace quorvel {
 

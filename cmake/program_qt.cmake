@@ -1,0 +1,24 @@
+# The Linux program: every Qt layer over the portable logic, plus the carried pictures.
+set(QUORVEL_QT_LAYERS quorvel_shell_qt quorvel_ui_qt quorvel_links_qt quorvel_skin_qt)
+
+# quorvel_program_qt(<target> <output dir> <banner picture> <source>...): one build of the
+# program. Test builds swap single pieces (the banner, the heap) for their own.
+function(quorvel_program_qt target output_dir banner)
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/shell/qt/main_qt.cpp
+    ${CMAKE_SOURCE_DIR}/resources/qt/carried_data_qt.cpp ${ARGN})
+  foreach(layer IN LISTS QUORVEL_QT_LAYERS)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:${layer}>)
+    target_link_libraries(${target} PRIVATE ${layer})
+  endforeach()
+  target_link_libraries(${target} PRIVATE quorvel_heap_qt Qt6::Widgets Qt6::DBus)
+  set(icon ${CMAKE_SOURCE_DIR}/resources/quorvel.ico)
+  target_compile_definitions(${target} PRIVATE QUORVEL_BANNER_FILE="${banner}"
+    QUORVEL_ICON_FILE="${icon}")
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/qt/carried_data_qt.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES OBJECT_DEPENDS "${banner};${icon}")
+  quorvel_target_defaults(${target})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${output_dir})
+endfunction()
+
+quorvel_program_qt(quorvel ${CMAKE_SOURCE_DIR}/dist/linux
+  ${CMAKE_SOURCE_DIR}/resources/banner.jpg ${CMAKE_SOURCE_DIR}/ui/program_events.cpp)

@@ -1,0 +1,132 @@
+// The program shell on Linux: the toolkit's event loop in place of the message loop, the
+// orderly end after the window is destroyed, and the fatal-error box.
+#include "shell/program.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QThread>
+
+#include "shell/fatal_error_text.h"
+#include "shell/path_split.h"
+#include "ui/main_window.h"
+
+namespace quorvel {
+
+namespace {
+
+struct ShellState {
+  Text run_directory;
+  Text executable_name;
+  QApplication* application = nullptr;
+  bool loop_entered = false;
+  bool loop_running = false;
+};
+
+ShellState& State() {
+  static ShellState state;
+  return state;
+}
+
+// The toolkit is given the program's name and no options: the command line is not read.
+int g_argument_count = 1;
+char g_program_name[] = "quorvel";
+char* g_arguments[] = {g_program_name, nullptr};
+
+void StartToolkit() {
+  ShellState& state = State();
+  if (state.application != nullptr) return;
+  QCoreApplication::setApplicationName(QString::fromLatin1(g_program_name));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnwick.Quorvel"));
+  state.application = new QApplication(g_argument_count, g_arguments);
+  // The loop ends when the window is destroyed, not when it is merely hidden.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+// The path of the running executable as the system reports it.
+Text ExecutablePathOfProcess() {
+  Text path(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length < 0) return Text();
+    if (static_cast<std::size_t>(length) < path.size()) {
+      path.resize(static_cast<std::size_t>(length));
+      return path;
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+void ShowFatalErrorBox(const char* text) {
+  QMessageBox box(QMessageBox::Critical, QString::fromLatin1(kFatalErrorCaption),
+                  QString::fromUtf8(text), QMessageBox::Ok, nullptr);
+  // One OK button in the middle, as the system's message box has it.
+  if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
+  box.exec();
+}
+
+}  // namespace
+
+void PrepareProcess() {
+  // The toolkit starts where COM starts on Windows: first, on the main thread.
+  StartToolkit();
+  ShellState& state = State();
+  ExecutablePath split = SplitExecutablePath(ExecutablePathOfProcess(), IsNeverLeadByte, '/');
+  state.run_directory = std::move(split.run_directory);
+  state.executable_name = std::move(split.executable_name);
+  // Failure is not fatal: nothing of the program depends on the current directory.
+  if (chdir(PosixCurrentDirectoryForm(state.run_directory).c_str()) != 0) {
+  }
+}
+
+Text GetRunDirectory() { return State().run_directory; }
+Text GetExecutableName() { return State().executable_name; }
+
+void RunMessageLoop() {
+  ShellState& state = State();
+  state.loop_entered = true;
+  if (!MainWindowExists()) return;
+  state.loop_running = true;
+  QApplication::exec();
+  state.loop_running = false;
+}
+
+void OnProgramWindowDestroyed() {
+  if (!MainWindowExists() && State().loop_entered) QCoreApplication::exit(0);
+}
+
+void Shutdown() {
+  // No outside library is bound and there is no COM here. The toolkit ends with its
+  // application object, which must not go while its loop is still running (a fatal
+  // error inside a handler).
+  ShellState& state = State();
+  if (!state.loop_running) {
+    delete state.application;
+    state.application = nullptr;
+  }
+}
+
+void ReportFatalError(std::string_view message, std::int32_t code) {
+  static bool reporting = false;
+  const BoundedText text = FormatFatalErrorText(message, code);
+  const bool main_thread =
+      State().application == nullptr || QThread::currentThread() == State().application->thread();
+  if (!reporting && main_thread) {
+    reporting = true;
+    StartToolkit();
+    ShowFatalErrorBox(text.c_str());
+  } else {
+    // A second error while the box is up, or one on a toolkit thread that cannot show a
+    // box: the text goes to the standard error instead.
+    const std::string_view view = text.view();
+    if (write(STDERR_FILENO, view.data(), view.size()) < 0 || write(STDERR_FILENO, "\n", 1) < 0) {
+    }
+  }
+  // Nothing is held that the end of the process does not release; the toolkit's objects
+  // are not torn down under a handler that may still be running.
+  _exit(-1 & 0xFF);  // the system reports -1 as 255
+}
+
+}  // namespace quorvel

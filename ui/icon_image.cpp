@@ -1,0 +1,57 @@
+#include "ui/icon_image.h"
+
+#include <cstddef>
+
+namespace quorvel {
+
+namespace {
+
+std::uint32_t Read(std::span<const std::uint8_t> bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
+  return value;
+}
+
+constexpr std::size_t kDirectoryBytes = 6;
+constexpr std::size_t kEntryBytes = 16;
+constexpr std::size_t kInfoHeaderBytes = 40;
+constexpr int kLargestSide = 256;
+
+}  // namespace
+
+std::optional<IconImage> DecodeIconImage(std::span<const std::uint8_t> file) {
+  if (file.size() < kDirectoryBytes + kEntryBytes) return std::nullopt;
+  if (Read(file, 0, 2) != 0 || Read(file, 2, 2) != 1 || Read(file, 4, 2) == 0) {
+    return std::nullopt;
+  }
+  const std::size_t size = Read(file, kDirectoryBytes + 8, 4);
+  const std::size_t offset = Read(file, kDirectoryBytes + 12, 4);
+  if (offset > file.size() || size > file.size() - offset || size < kInfoHeaderBytes) {
+    return std::nullopt;
+  }
+  const std::span<const std::uint8_t> image = file.subspan(offset, size);
+  if (Read(image, 0, 4) != kInfoHeaderBytes) return std::nullopt;  // a PNG image, say
+  const auto width = static_cast<std::int32_t>(Read(image, 4, 4));
+  const auto doubled_height = static_cast<std::int32_t>(Read(image, 8, 4));
+  // The height counts the colour rows and the mask rows together.
+  if (width <= 0 || width > kLargestSide || doubled_height <= 0 || doubled_height % 2 != 0 ||
+      doubled_height / 2 > kLargestSide || Read(image, 14, 2) != 32 || Read(image, 16, 4) != 0) {
+    return std::nullopt;
+  }
+  IconImage icon;
+  icon.width = width;
+  icon.height = doubled_height / 2;
+  const std::size_t row_bytes = static_cast<std::size_t>(icon.width) * 4;
+  const std::size_t pixel_bytes = row_bytes * static_cast<std::size_t>(icon.height);
+  if (image.size() - kInfoHeaderBytes < pixel_bytes) return std::nullopt;
+  icon.bgra.resize(pixel_bytes);
+  // Stored bottom-up.
+  for (int y = 0; y < icon.height; ++y) {
+    const auto from = image.subspan(
+        kInfoHeaderBytes + static_cast<std::size_t>(icon.height - 1 - y) * row_bytes, row_bytes);
+    std::copy(from.begin(), from.end(), icon.bgra.begin() + static_cast<std::ptrdiff_t>(y * row_bytes));
+  }
+  return icon;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,22 @@
+// Reading the program icon's one image out of its icon file, for platforms that take
+// pixels rather than an icon resource.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace quorvel {
+
+struct IconImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> bgra;  // rows top-down, 4 bytes a pixel, straight alpha
+};
+
+// The first image of an icon file when it is an uncompressed 32-bit bitmap with alpha;
+// nothing for anything else.
+std::optional<IconImage> DecodeIconImage(std::span<const std::uint8_t> file);
+
+}  // namespace quorvel

@@ -1,0 +1,54 @@
+#include "ui/qt/banner_qt.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <optional>
+#include <span>
+
+#include "resources/qt/carried_data_qt.h"
+#include "ui/jpeg_picture.h"
+#include "ui/layout.h"
+
+namespace quorvel {
+
+Banner::Banner(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  // It paints all of itself.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Banner::DecodeOnce() {
+  if (picture_state_ != PictureState::kNotDecoded) return;
+  const std::optional<Picture> picture = DecodeJpeg(BannerBytes());
+  if (!picture) {
+    picture_state_ = PictureState::kDropped;
+    return;
+  }
+  picture_ = QImage(picture->width, picture->height, QImage::Format_RGB32);
+  if (picture_.isNull()) {
+    picture_state_ = PictureState::kDropped;
+    return;
+  }
+  const std::uint8_t* from = picture->bgrx.data();
+  for (int y = 0; y < picture->height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+    for (int x = 0; x < picture->width; ++x, from += 4) row[x] = qRgb(from[2], from[1], from[0]);
+  }
+  picture_state_ = PictureState::kDecoded;
+}
+
+void Banner::paintEvent(QPaintEvent* event) {
+  DecodeOnce();
+  QPainter painter(this);
+  const QRect area = event->rect();
+  painter.fillRect(area, palette().color(QPalette::Window));
+  if (picture_state_ != PictureState::kDecoded) return;
+  const Rect repaint = {area.left(), area.top(), area.right() + 1, area.bottom() + 1};
+  for (const Point& at :
+       TileOrigins(width(), height(), picture_.width(), picture_.height(), repaint)) {
+    painter.drawImage(at.x, at.y, picture_);
+  }
+}
+
+}  // namespace quorvel
