@@ -68,7 +68,7 @@ if part windows; then
 fi
 if part linux; then
   build linux "$lin" bench_qt
-  built_program="$lin/bench/qt/stand-in/quorvel"  # the linux tree's program
+  built_program="$lin/bench/qt/program/quorvel"
   # Measured from a copy taken now: another build rewriting the program meanwhile cannot
   # touch what runs. The program reads nothing beside itself.
   mkdir -p "$work/linux" && cp "$built_program" "$work/linux/quorvel"
@@ -130,7 +130,11 @@ out="bench/results/$stamp.md"
     echo
     echo "## Linux: start-up, close and memory of the program against bare Qt and Xlib windows"
     echo
-    echo "The program: $built_program, $(stat -c %s "$work/linux/quorvel") bytes, its direct libraries"
+    linux_same="no"
+    [ -f dist/linux/quorvel ] || linux_same="not built"
+    [ -f dist/linux/quorvel ] && cmp -s "$work/linux/quorvel" dist/linux/quorvel && linux_same="yes"
+    echo "$built_program, $(stat -c %s "$work/linux/quorvel") bytes, linked as dist/linux/quorvel is"
+    echo "(byte-identical to dist/linux/quorvel now: $linux_same); the libraries it names:"
     echo "$(readelf -d "$work/linux/quorvel" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | paste -sd ' ')."
     echo
     cat "$work/linux.md"

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <string_view>
+
 #include "bench/qt/baseline_shape.h"
 
 int main(int argc, char** argv) {
@@ -27,10 +29,14 @@ int main(int argc, char** argv) {
   banner.setPixmap(picture);
 
   // The program's texts, so that both load the same fonts (the caption needs a CJK one).
-  QLineEdit box(QStringLiteral("57319"), &window);
+  const auto utf8 = [](std::string_view text) {
+    const std::string_view converted = quorvel::InUtf8(text);
+    return QString::fromUtf8(converted.data(), static_cast<qsizetype>(converted.size()));
+  };
+  QLineEdit box(utf8(bench::kNumberBox.text), &window);
   box.setGeometry(bench::kNumberBox.left, bench::kNumberBox.top, bench::kNumberBox.width,
                   bench::kNumberBox.height);
-  QPushButton button(QString::fromUtf8("\xE8\x8E\xB7\xE5\x8F\x96"), &window);  // 获取
+  QPushButton button(utf8(bench::kButton.text), &window);
   button.setGeometry(bench::kButton.left, bench::kButton.top, bench::kButton.width,
                      bench::kButton.height);
 

@@ -2,14 +2,14 @@
 // that all three draw their banner on the same spot of the screen.
 #pragma once
 
+#include "ui/qt/main_window_qt.h"
 #include "ui/window_description.h"
 
 namespace bench {
 
-// The client area of the program's window (what the Windows exe's client area measures);
-// with no window manager it is the whole X window.
-inline constexpr int kClientWidth = 367;
-inline constexpr int kClientHeight = 149;
+// With no window manager the client area is the whole X window.
+inline constexpr int kClientWidth = quorvel::kClientWidth;
+inline constexpr int kClientHeight = quorvel::kClientHeight;
 
 inline constexpr const quorvel::ElementDescription& kFrame = quorvel::kMainWindowDescription[0];
 inline constexpr const quorvel::ElementDescription& kBanner = quorvel::kMainWindowDescription[1];
@@ -17,8 +17,8 @@ inline constexpr const quorvel::ElementDescription& kButton = quorvel::kMainWind
 inline constexpr const quorvel::ElementDescription& kNumberBox =
     quorvel::kMainWindowDescription[3];
 
-// Where the program puts its frame's top-left: centred by the frame's size on the whole
-// screen, truncated.
+// Where the program puts its frame's top-left: centred by the outer size the window has on
+// Windows, on the whole screen, truncated.
 inline constexpr int CentredLeft(int screen_width) { return (screen_width - kFrame.width) / 2; }
 inline constexpr int CentredTop(int screen_height) { return (screen_height - kFrame.height) / 2; }
 
