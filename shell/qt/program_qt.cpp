@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -81,6 +82,7 @@ void ShowFatalErrorBox(const char* text) {
                   QString::fromUtf8(text), QMessageBox::Ok, nullptr);
   // One OK button in the middle, as the system's message box has it.
   if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
+  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());
   box.exec();
 }
 
