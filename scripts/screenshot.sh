@@ -1,8 +1,41 @@
 #!/usr/bin/env bash
 # Regenerates docs/screenshot.png: the built program's window on a private 1920 x 1080
 # Xvfb display, cropped to the window's outer frame.
+#   scripts/screenshot.sh [OUT [EXE]]     the Windows program under Wine
+#   scripts/screenshot.sh linux [OUT]     the Linux program (docs/screenshot-linux.png), in
+#                                         the frame of a light window manager (openbox)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+if [ "${1:-}" = linux ]; then
+  out=${2:-$top/docs/screenshot-linux.png}
+  program=$top/dist/linux/quorvel
+  [ -x "$program" ] || { echo "build the program first (scripts/run.sh linux or scripts/test.sh)"; exit 1; }
+  unset DISPLAY
+  source "$top/scripts/display.sh"
+  ensure_display
+  trap stop_display EXIT
+  export XDG_RUNTIME_DIR
+  XDG_RUNTIME_DIR=$(mktemp -d)
+  openbox >/dev/null 2>&1 &
+  manager=$!
+  sleep 1
+  "$program" &
+  shown=$!
+  window=$(xdotool search --sync --onlyvisible --name '^Quorvel   BY:Tarnwick$' | head -n 1)
+  sleep 1  # let the first paint finish
+  # The frame the window manager drew around the window, as the user sees it.
+  read -r x y w h < <(xwininfo -frame -id "$window" |
+    awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+         /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
+  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  read -r left right top_edge bottom <<<"${extents:-0 0 0 0}"
+  import -window root -crop "$((w + left + right))x$((h + top_edge + bottom))+$((x - left))+$((y - top_edge))" +repage "$out"
+  kill "$shown" "$manager" 2>/dev/null || true
+  wait "$shown" "$manager" 2>/dev/null || true
+  rm -rf "$XDG_RUNTIME_DIR"
+  echo "wrote $out"
+  exit 0
+fi
 out=${1:-$top/docs/screenshot.png}
 exe=${2:-$top/dist/quorvel.exe}
 [ -f "$exe" ] || { echo "build the program first (scripts/run.sh or scripts/test.sh)"; exit 1; }

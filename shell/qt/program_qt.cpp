@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QMessageBox>
@@ -35,12 +36,29 @@ int g_argument_count = 1;
 char g_program_name[] = "quorvel";
 char* g_arguments[] = {g_program_name, nullptr};
 
+void WriteToStandardError(std::string_view text) {
+  if (write(STDERR_FILENO, text.data(), text.size()) < 0 || write(STDERR_FILENO, "\n", 1) < 0) {
+  }
+}
+
+// A toolkit that cannot start (no display to connect to) can show no window and no box:
+// the fatal error for a start-up window that cannot be loaded goes to the standard error,
+// after the toolkit's own reason, and ends the process as the box would.
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  WriteToStandardError(message.toLocal8Bit().toStdString());
+  if (type != QtFatalMsg) return;
+  WriteToStandardError(FormatFatalErrorText(kStartupWindowFailedMessage, 0).view());
+  _exit(-1 & 0xFF);
+}
+
 void StartToolkit() {
   ShellState& state = State();
   if (state.application != nullptr) return;
   QCoreApplication::setApplicationName(QString::fromLatin1(g_program_name));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnwick.Quorvel"));
+  const QtMessageHandler previous = qInstallMessageHandler(OnToolkitMessage);
   state.application = new QApplication(g_argument_count, g_arguments);
+  qInstallMessageHandler(previous);
   // The loop ends when the window is destroyed, not when it is merely hidden.
   QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -64,6 +82,7 @@ void ShowFatalErrorBox(const char* text) {
                   QString::fromUtf8(text), QMessageBox::Ok, nullptr);
   // One OK button in the middle, as the system's message box has it.
   if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
+  if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setIcon(QIcon());
   box.exec();
 }
 
@@ -120,9 +139,7 @@ void ReportFatalError(std::string_view message, std::int32_t code) {
   } else {
     // A second error while the box is up, or one on a toolkit thread that cannot show a
     // box: the text goes to the standard error instead.
-    const std::string_view view = text.view();
-    if (write(STDERR_FILENO, view.data(), view.size()) < 0 || write(STDERR_FILENO, "\n", 1) < 0) {
-    }
+    WriteToStandardError(text.view());
   }
   // Nothing is held that the end of the process does not release; the toolkit's objects
   // are not torn down under a handler that may still be running.

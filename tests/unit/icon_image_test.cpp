@@ -17,7 +17,7 @@ Bytes ProgramIcon() {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(DecodeIconImage, TheProgramIconTopRowFirst) {
+TEST(DecodeIconImage, TheProgramIconRowsTurnedTopFirst) {
   const Bytes file = ProgramIcon();
   const std::optional<IconImage> icon = DecodeIconImage(file);
   ASSERT_TRUE(icon.has_value());
@@ -25,13 +25,19 @@ TEST(DecodeIconImage, TheProgramIconTopRowFirst) {
   EXPECT_EQ(icon->height, 64);
   ASSERT_EQ(icon->bgra.size(), 64u * 64 * 4);
   // The file stores the bottom row first, right after the 22-byte directory and the
-  // 40-byte header: the image's last row is the file's first.
+  // 40-byte header.
   const std::size_t first_stored = 22 + 40;
-  const std::size_t last_row = 63 * 64 * 4;
-  for (std::size_t i = 0; i < 64 * 4; ++i) {
-    ASSERT_EQ(icon->bgra[last_row + i], file[first_stored + i]) << i;
-    ASSERT_EQ(icon->bgra[i], file[first_stored + last_row + i]) << i;
+  const std::size_t row = 64 * 4;
+  bool mirror_differs = false;
+  for (std::size_t y = 0; y < 64; ++y) {
+    const std::size_t stored = first_stored + (63 - y) * row;
+    for (std::size_t i = 0; i < row; ++i) {
+      ASSERT_EQ(icon->bgra[y * row + i], file[stored + i]) << "row " << y << " byte " << i;
+      mirror_differs = mirror_differs || file[stored + i] != file[first_stored + y * row + i];
+    }
   }
+  // Else a decoder that forgot to turn the rows over would pass as well.
+  EXPECT_TRUE(mirror_differs);
 }
 
 TEST(DecodeIconImage, RefusesWhatIsNotA32BitBitmapIcon) {
