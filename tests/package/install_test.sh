@@ -88,7 +88,8 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset \
   3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 wait_for 10 grep -q '^[0-9][0-9]*$' "$work/display" || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 launched=$(now)
 env -i PATH="$launcher_path" DISPLAY="$DISPLAY" HOME="$work/home" \

@@ -20,7 +20,7 @@ case "$check" in
     output=$(desktop-file-validate "$work/root/usr/share/applications/$id.desktop" 2>&1)
     status=$?
     echo "$output"
-    [ "$status" -eq 0 ] && [ -z "$output" ] || { echo "FAIL: desktop-file-validate"; exit 1; }
+    if [ "$status" -ne 0 ] || [ -n "$output" ]; then echo "FAIL: desktop-file-validate"; exit 1; fi
     ;;
   appstream)
     # The tree, so that the desktop entry the metainfo launches and its icon are checked too.
