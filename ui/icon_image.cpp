@@ -1,5 +1,6 @@
 #include "ui/icon_image.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace quorvel {
@@ -52,6 +53,56 @@ std::optional<IconImage> DecodeIconImage(std::span<const std::uint8_t> file) {
     std::copy(from.begin(), from.end(), icon.bgra.begin() + static_cast<std::ptrdiff_t>(y * row_bytes));
   }
   return icon;
+}
+
+namespace {
+
+std::uint64_t RoundedQuotient(std::uint64_t numerator, std::uint64_t denominator) {
+  return (numerator + denominator / 2) / denominator;
+}
+
+}  // namespace
+
+// Along each axis a target pixel covers `from` units and a source pixel `to` units, so the
+// weights of one target pixel add up to from * from.
+IconImage BoxDownIcon(const IconImage& icon, int side) {
+  const int from = icon.width;
+  const int to = side;
+  const auto area = static_cast<std::uint64_t>(from) * static_cast<std::uint64_t>(from);
+  IconImage out;
+  out.width = to;
+  out.height = to;
+  out.bgra.resize(static_cast<std::size_t>(to) * static_cast<std::size_t>(to) * 4);
+  auto overlap = [&](int target, int source) {
+    const int start = std::max(target * from, source * to);
+    const int end = std::min((target + 1) * from, (source + 1) * to);
+    return end > start ? static_cast<std::uint64_t>(end - start) : 0;
+  };
+  for (int y = 0; y < to; ++y) {
+    for (int x = 0; x < to; ++x) {
+      std::uint64_t colour[3] = {0, 0, 0};
+      std::uint64_t alpha = 0;
+      for (int sy = y * from / to; sy < from && sy * to < (y + 1) * from; ++sy) {
+        const std::uint64_t wy = overlap(y, sy);
+        for (int sx = x * from / to; sx < from && sx * to < (x + 1) * from; ++sx) {
+          const std::uint64_t w = wy * overlap(x, sx);
+          const std::uint8_t* p =
+              &icon.bgra[(static_cast<std::size_t>(sy) * static_cast<std::size_t>(from) +
+                          static_cast<std::size_t>(sx)) * 4];
+          const std::uint64_t wa = w * p[3];
+          for (int c = 0; c < 3; ++c) colour[c] += wa * p[c];
+          alpha += wa;
+        }
+      }
+      std::uint8_t* q = &out.bgra[(static_cast<std::size_t>(y) * static_cast<std::size_t>(to) +
+                                   static_cast<std::size_t>(x)) * 4];
+      for (int c = 0; c < 3; ++c) {
+        q[c] = alpha == 0 ? 0 : static_cast<std::uint8_t>(RoundedQuotient(colour[c], alpha));
+      }
+      q[3] = static_cast<std::uint8_t>(RoundedQuotient(alpha, area));
+    }
+  }
+  return out;
 }
 
 }  // namespace quorvel

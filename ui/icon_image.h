@@ -19,4 +19,9 @@ struct IconImage {
 // nothing for anything else.
 std::optional<IconImage> DecodeIconImage(std::span<const std::uint8_t> file);
 
+// A square image boxed down to side x side (at most its own side): exact area weights in
+// integer arithmetic, on premultiplied alpha so that transparent pixels lend no colour to
+// the edge. The same bytes on every machine, unlike a toolkit's vectorised smooth scaling.
+IconImage BoxDownIcon(const IconImage& icon, int side);
+
 }  // namespace quorvel

@@ -1,4 +1,4 @@
-// The pictures the Linux program carries inside its executable.
+// The pictures and skins the Linux program carries inside its executable.
 #pragma once
 
 #include <cstdint>
@@ -8,5 +8,7 @@ namespace quorvel {
 
 std::span<const std::uint8_t> BannerBytes();
 std::span<const std::uint8_t> ProgramIconBytes();
+// The built-in skin of that number, 1 to 33, as carried; empty for any other number.
+std::span<const std::uint8_t> BuiltInSkinBytes(int number);
 
 }  // namespace quorvel

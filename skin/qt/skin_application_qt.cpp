@@ -1,9 +1,20 @@
+// The window's created event on Linux: the program dresses its window in the built-in skin
+// with the glass look, while it is still hidden, as on Windows. The skin is read from the
+// executable's own bytes; nothing is written anywhere. A skin that cannot be read leaves
+// the toolkit's own look.
 #include "skin/skin_application.h"
+
+#include "resources/qt/carried_data_qt.h"
+#include "skin/builtin_skins.h"
+#include "skin/qt/skinned_window_qt.h"
+#include "ui/qt/main_window_qt.h"
 
 namespace quorvel {
 
-// The window keeps the toolkit's own look for now; this is where the skin will dress it,
-// while the window is still hidden, as on Windows.
-void OnMainWindowCreated() {}
+void OnMainWindowCreated() {
+  QWidget* window = MainWindowWidget();
+  if (!AttachSkin(window, BuiltInSkinBytes(kAppliedSkinNumber))) return;
+  SetSkinAero(window, true);
+}
 
 }  // namespace quorvel

@@ -1,0 +1,130 @@
+#include "skin/qt/skin_style_qt.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyleOption>
+
+#include "skinlib/paint/painter.h"
+
+namespace quorvel {
+
+namespace {
+
+QColor ColourOf(qskin::Rgb c) { return QColor(c.r, c.g, c.b); }
+
+QRect QtRect(const qskin::paint::Rect& r) {
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+// A buffer of the painter's for a control of this size, in the control's coordinates.
+struct Face {
+  explicit Face(QSize size) : image(size, QImage::Format_RGB32) {}
+  qskin::paint::Surface Surface() {
+    return {reinterpret_cast<std::uint32_t*>(image.bits()), 0, 0, image.width(), image.height()};
+  }
+  QImage image;
+};
+
+}  // namespace
+
+SkinStyle::SkinStyle(const SkinLook& look) : look_(look) {}
+
+void SkinStyle::polish(QWidget* widget) {
+  QProxyStyle::polish(widget);
+  // Hot faces: the controls repaint when the mouse comes and goes.
+  if (qobject_cast<QPushButton*>(widget) != nullptr ||
+      qobject_cast<QLineEdit*>(widget) != nullptr) {
+    widget->setAttribute(Qt::WA_Hover);
+  }
+}
+
+void SkinStyle::unpolish(QWidget* widget) {
+  widget->setAttribute(Qt::WA_Hover, false);
+  QProxyStyle::unpolish(widget);
+}
+
+void SkinStyle::drawControl(ControlElement element, const QStyleOption* option,
+                            QPainter* painter, const QWidget* widget) const {
+  if (element == CE_PushButton && option != nullptr && painter != nullptr) {
+    DrawButton(*option, *painter, widget);
+    return;
+  }
+  QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                              QPainter* painter, const QWidget* widget) const {
+  if (element == PE_PanelLineEdit && option != nullptr && painter != nullptr) {
+    DrawEditBox(*option, *painter);
+    return;
+  }
+  if (element == PE_FrameLineEdit) return;  // the panel has drawn the skin's border
+  QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+int SkinStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                           const QWidget* widget) const {
+  if (metric == PM_DefaultFrameWidth && qobject_cast<const QLineEdit*>(widget) != nullptr) {
+    return kSkinEditEdge;
+  }
+  return QProxyStyle::pixelMetric(metric, option, widget);
+}
+
+void SkinStyle::DrawButton(const QStyleOption& option, QPainter& painter,
+                           const QWidget* widget) const {
+  namespace paint = qskin::paint;
+  const qskin::Theme& t = look_.theme;
+  const auto* button = qstyleoption_cast<const QStyleOptionButton*>(&option);
+  const QStyle::State state = option.state;
+  const paint::ButtonState st{
+      state.testFlag(State_Enabled),
+      state.testFlag(State_Sunken) || state.testFlag(State_On),
+      state.testFlag(State_MouseOver),
+      state.testFlag(State_HasFocus),
+      button != nullptr && button->features.testFlag(QStyleOptionButton::DefaultButton),
+      state.testFlag(State_KeyboardFocusChange)};
+  const paint::Rect whole = {0, 0, option.rect.width(), option.rect.height()};
+  Face face(option.rect.size());
+  if (face.image.isNull()) return;
+  const paint::Surface s = face.Surface();
+  // Over the parent's background, the skin's.
+  paint::fill_rect(s, whole, t.colour[qskin::background]);
+  paint::paint_button(s, t, whole, st);
+  paint::set_opaque(s);
+  painter.drawImage(option.rect.topLeft(), face.image);
+  if (button == nullptr || button->text.isEmpty()) return;
+
+  // The text centred as a block in the label's room, as the system's button draws it.
+  const paint::ButtonLabel label = paint::button_label(t, whole, st);
+  const QPoint at = option.rect.topLeft();
+  const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+  painter.save();
+  painter.setClipRect(QtRect(label.reach).translated(at));
+  if (widget != nullptr) painter.setFont(widget->font());
+  const QRect room = QtRect(label.rect).translated(at);
+  if (label.engraved) {
+    painter.setPen(ColourOf(label.engrave_colour));
+    painter.drawText(room.translated(0, 1), flags, button->text);
+  }
+  painter.setPen(ColourOf(label.colour));
+  painter.drawText(room, flags, button->text);
+  painter.restore();
+}
+
+void SkinStyle::DrawEditBox(const QStyleOption& option, QPainter& painter) const {
+  namespace paint = qskin::paint;
+  const QStyle::State state = option.state;
+  const paint::EditState st{state.testFlag(State_Enabled), state.testFlag(State_ReadOnly),
+                            state.testFlag(State_HasFocus), state.testFlag(State_MouseOver)};
+  Face face(option.rect.size());
+  if (face.image.isNull()) return;
+  const paint::Surface s = face.Surface();
+  paint::paint_edit_box(s, look_.theme, {0, 0, option.rect.width(), option.rect.height()},
+                        kSkinEditEdge, st);
+  paint::set_opaque(s);
+  painter.drawImage(option.rect.topLeft(), face.image);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,546 @@
+#include "skin/qt/skinned_window_qt.h"
+
+#include <xcb/xcb.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "skin/qt/skin_style_qt.h"
+#include "skinlib/paint/painter.h"
+#include "ui/icon_image.h"
+#include "ui/layout.h"
+
+namespace quorvel {
+
+namespace {
+
+namespace paint = qskin::paint;
+
+constexpr int kCaptionIconSide = 16;
+constexpr int kKeyboardMoveStep = 8;  // pixels an arrow key moves the window by
+
+QColor ColourOf(qskin::Rgb c) { return QColor(c.r, c.g, c.b); }
+
+QRect QtRect(const paint::Rect& r) {
+  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+paint::Surface SurfaceOf(QImage& image) {
+  return {reinterpret_cast<std::uint32_t*>(image.bits()), 0, 0, image.width(), image.height()};
+}
+
+// The window's icon as straight-alpha pixels, boxed down to the caption's size.
+std::optional<IconImage> CaptionIcon(const QIcon& icon, int side) {
+  if (icon.isNull() || icon.availableSizes().isEmpty()) return std::nullopt;
+  const QImage image =
+      icon.pixmap(icon.availableSizes().constLast()).toImage().convertToFormat(
+          QImage::Format_ARGB32);
+  if (image.isNull() || image.width() != image.height() || image.width() < side) {
+    return std::nullopt;
+  }
+  IconImage full;
+  full.width = image.width();
+  full.height = image.height();
+  full.bgra.resize(static_cast<std::size_t>(full.width) * static_cast<std::size_t>(full.height) *
+                   4);
+  // Format_ARGB32 holds B, G, R, A in memory on a little-endian machine.
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+  const std::size_t row = static_cast<std::size_t>(full.width) * 4;
+  for (int y = 0; y < full.height; ++y) {
+    std::memcpy(&full.bgra[static_cast<std::size_t>(y) * row], image.constScanLine(y), row);
+  }
+  return side == full.width ? full : BoxDownIcon(full, side);
+}
+
+// What the window asks of a window manager, which draws no frame for it: moving,
+// minimising and closing, no resizing and no maximising in any form. Qt writes no
+// functions for a frameless window, which a manager reads as all of them.
+void AskForFrameFunctions(QWidget* window) {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  constexpr char kName[] = "_MOTIF_WM_HINTS";
+  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+      connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+  if (atom == nullptr) return;
+  constexpr std::uint32_t kFunctions = 1, kDecorations = 2;                 // which fields hold
+  constexpr std::uint32_t kMove = 4, kMinimise = 8, kClose = 32;            // functions
+  const std::uint32_t hints[5] = {kFunctions | kDecorations, kMove | kMinimise | kClose, 0, 0, 0};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                      static_cast<xcb_window_t>(window->winId()), atom->atom, atom->atom, 32, 5,
+                      hints);
+  std::free(atom);
+}
+
+class SkinnedWindow;
+
+// Every dressed window and its skin, on the toolkit's thread.
+std::vector<std::pair<const QWidget*, SkinnedWindow*>>& Dressed() {
+  static std::vector<std::pair<const QWidget*, SkinnedWindow*>> dressed;
+  return dressed;
+}
+
+// Lives as long as its window, whose child it is.
+class SkinnedWindow : public QObject {
+ public:
+  SkinnedWindow(QWidget* window, qskin::Theme& theme) : QObject(window), window_(window) {
+    qskin::set_defaults(look_.theme);
+    qskin::move_theme(look_.theme, theme);
+    Dressed().emplace_back(window, this);
+  }
+  ~SkinnedWindow() override {
+    std::erase(Dressed(), std::pair<const QWidget*, SkinnedWindow*>(window_, this));
+    qskin::release(look_.theme);
+  }
+
+  void Dress();
+  void SetAero(bool on) {
+    if (aero_ == on) return;
+    aero_ = on;
+    Redraw();
+  }
+  void KeepActive() {
+    keep_active_ = true;
+    Redraw();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  enum class Move { kNone, kDragging, kFollowing };
+
+  bool Active() const { return keep_active_ || window_->isActiveWindow(); }
+  // The caption band between the frame's sides: what moves the window and opens its menu.
+  bool InCaption(QPoint at) const {
+    return at.y() >= layout_.band_top && at.y() < layout_.inner.top &&
+           at.x() >= layout_.inner.left && at.x() < layout_.inner.right;
+  }
+  paint::FrameState State() const;
+  void Compose();
+  void LayIcon(const paint::Surface& s) const;
+  void DrawCaptionText(const paint::Surface& s);
+  void Redraw() {
+    composed_ = false;
+    window_->update();
+  }
+  void RedrawCaption() {
+    composed_ = false;
+    window_->update(0, 0, layout_.width, layout_.inner.top);
+  }
+
+  bool OnPaint(const QPaintEvent& event);
+  bool OnMouse(QEvent::Type type, const QMouseEvent& event);
+  bool OnKey(const QKeyEvent& event);
+  void SetHot(paint::CaptionBox box);
+  void Act(paint::CaptionBox box);
+  void OpenMenu(QPoint global);
+  void StartFollowing();
+  void StopMoving();
+
+  QWidget* window_;
+  SkinLook look_;
+  SkinStyle* style_ = nullptr;
+  paint::FrameLayout layout_{};
+  std::optional<IconImage> icon_;
+  bool aero_ = false;
+  bool keep_active_ = false;
+  paint::CaptionBox hot_ = paint::CaptionBox::none;
+  paint::CaptionBox pressed_ = paint::CaptionBox::none;
+  bool pressed_inside_ = false;
+  bool right_pressed_ = false;
+  QImage frame_;
+  bool composed_ = false;
+  Move move_ = Move::kNone;
+  QPoint move_window_, move_cursor_;  // where the window and the pointer were at the start
+  QMenu* menu_ = nullptr;
+};
+
+void SkinnedWindow::Dress() {
+  const QSize client = window_->size();
+  const int width = client.width() + 2 * kSkinFrameWidth;
+  const int height = client.height() + 2 * kSkinFrameWidth + kSkinCaptionHeight;
+  const paint::Rect inner = {kSkinFrameWidth, kSkinFrameWidth + kSkinCaptionHeight,
+                             kSkinFrameWidth + client.width(),
+                             kSkinFrameWidth + kSkinCaptionHeight + client.height()};
+  // The boxes the window asks for; a window of fixed size has no maximise box.
+  const Qt::WindowFlags flags = window_->windowFlags();
+  const bool customised = flags.testFlag(Qt::CustomizeWindowHint);
+  const bool has_min = !customised || flags.testFlag(Qt::WindowMinimizeButtonHint);
+  const bool has_close = !customised || flags.testFlag(Qt::WindowCloseButtonHint);
+  icon_ = CaptionIcon(window_->windowIcon(), kCaptionIconSide);
+  layout_ = paint::layout_frame(look_.theme, width, height, inner, has_min, false, has_close,
+                                has_close, icon_.has_value());
+
+  const QList<QWidget*> children = window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  style_ = new SkinStyle(look_);
+  style_->setParent(this);
+  QPalette palette = window_->palette();
+  palette.setColor(QPalette::Window, ColourOf(look_.theme.colour[qskin::background]));
+  palette.setColor(QPalette::WindowText, ColourOf(look_.theme.colour[qskin::text]));
+  palette.setColor(QPalette::Base, ColourOf(look_.theme.colour[qskin::edit_background]));
+  palette.setColor(QPalette::Text, ColourOf(look_.theme.colour[qskin::edit_text]));
+  window_->setPalette(palette);
+  for (QWidget* child : children) {
+    if (child->isWindow()) continue;
+    child->move(child->pos() + QPoint(inner.left, inner.top));
+    child->installEventFilter(this);  // after the window's own filter, so it comes first
+    if (qobject_cast<QPushButton*>(child) != nullptr) child->setStyle(style_);
+    if (auto* box = qobject_cast<QLineEdit*>(child)) {
+      box->setStyle(style_);
+      // The system's rule with the skin's edge: one line of the font and the edge twice.
+      box->resize(box->width(),
+                  NumberBoxHeight(box->height(), box->fontMetrics().height(), kSkinEditEdge));
+    }
+  }
+
+  window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  window_->setFixedSize(width, height);
+  window_->setMouseTracking(true);
+  window_->installEventFilter(this);
+  // The skin's rounded corners: each row keeps the pixels whose centres the shape covers.
+  const int top = look_.theme.metric[qskin::corner_radius];
+  const int bottom = look_.theme.metric[qskin::bottom_radius];
+  if (top > 0 || bottom > 0) {
+    QRegion shape(0, top, width, height - top - bottom);
+    for (int y = 0; y < height; ++y) {
+      if (y >= top && y < height - bottom) continue;
+      const int inset = paint::shape_inset(width, height, top, bottom, y);
+      shape += QRect(inset, y, width - 2 * inset, 1);
+    }
+    window_->setMask(shape);
+  }
+  AskForFrameFunctions(window_);
+}
+
+paint::FrameState SkinnedWindow::State() const {
+  // A box held down looks pressed while the pointer is on it and hot while it is off it;
+  // otherwise the box under the pointer is hot.
+  paint::FrameState st{Active(), aero_, hot_, paint::CaptionBox::none};
+  if (pressed_ != paint::CaptionBox::none) {
+    st.hot = pressed_inside_ ? paint::CaptionBox::none : pressed_;
+    st.pressed = pressed_inside_ ? pressed_ : paint::CaptionBox::none;
+  }
+  return st;
+}
+
+void SkinnedWindow::Compose() {
+  if (frame_.size() != window_->size()) {
+    frame_ = QImage(window_->size(), QImage::Format_RGB32);
+  }
+  if (frame_.isNull()) return;
+  const paint::Surface s = SurfaceOf(frame_);
+  // The frame, the caption's boxes and the client area's background; the controls paint
+  // their own faces over it.
+  paint::paint_window(s, look_.theme, layout_, State(), nullptr, 0);
+  LayIcon(s);
+  DrawCaptionText(s);
+  composed_ = true;
+}
+
+void SkinnedWindow::LayIcon(const paint::Surface& s) const {
+  if (!icon_ || layout_.icon.empty()) return;
+  const paint::Rect r = layout_.icon;
+  for (int y = 0; y < icon_->height && r.top + y < r.bottom; ++y) {
+    for (int x = 0; x < icon_->width && r.left + x < r.right; ++x) {
+      if (!s.contains(r.left + x, r.top + y)) continue;
+      const std::uint8_t* p =
+          &icon_->bgra[(static_cast<std::size_t>(y) * static_cast<std::size_t>(icon_->width) +
+                        static_cast<std::size_t>(x)) * 4];
+      const unsigned a = p[3];
+      std::uint32_t& q = s.at(r.left + x, r.top + y);
+      std::uint32_t out = 0;
+      for (int c = 0; c < 3; ++c) {
+        const unsigned under = (q >> (8 * c)) & 0xFF;
+        out |= ((p[c] * a + under * (255 - a) + 127) / 255) << (8 * c);
+      }
+      q = out;
+    }
+  }
+}
+
+void SkinnedWindow::DrawCaptionText(const paint::Surface& s) {
+  const QString text = window_->windowTitle();
+  const paint::CaptionText ct = paint::caption_text(look_.theme, layout_, Active(), aero_);
+  if (text.isEmpty() || ct.rect.empty() || ct.reach.empty()) {
+    paint::set_opaque(s);
+    return;
+  }
+  QFont font = window_->font();
+  font.setBold(ct.bold);
+  const QFontMetrics metrics(font);
+  const QString shown = metrics.elidedText(text, Qt::ElideRight, ct.rect.width());
+  const int flags = Qt::TextSingleLine | Qt::AlignVCenter |
+                    (ct.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+  if (ct.effect == qskin::text_glow) {
+    // The halo: the text white on black, its coverage blurred and laid under the text.
+    const paint::Rect halo = paint::halo_rect(ct);
+    QImage white(halo.width(), halo.height(), QImage::Format_RGB32);
+    if (!white.isNull()) {
+      white.fill(Qt::black);
+      {
+        QPainter p(&white);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QtRect(ct.rect).translated(-halo.left, -halo.top), flags, shown);
+      }
+      std::vector<std::uint8_t> mask(static_cast<std::size_t>(halo.width()) *
+                                     static_cast<std::size_t>(halo.height()));
+      paint::coverage_mask(SurfaceOf(white), mask.data());
+      paint::lay_halo(s, ct, mask.data());
+    }
+  }
+  paint::set_opaque(s);
+  QPainter p(&frame_);
+  p.setClipRect(QtRect(ct.reach));
+  p.setFont(font);
+  if (ct.effect == qskin::text_shadow) {
+    p.setPen(ColourOf(ct.effect_colour));
+    p.drawText(QtRect(ct.rect).translated(1, 1), flags, shown);
+  }
+  p.setPen(ColourOf(ct.colour));
+  p.drawText(QtRect(ct.rect), flags, shown);
+}
+
+bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) return OnKey(*static_cast<QKeyEvent*>(event));
+  if (watched != window_) return false;
+  switch (type) {
+    case QEvent::Paint:
+      return OnPaint(*static_cast<QPaintEvent*>(event));
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+      return OnMouse(type, *static_cast<QMouseEvent*>(event));
+    case QEvent::Leave:
+      if (pressed_ == paint::CaptionBox::none) SetHot(paint::CaptionBox::none);
+      return false;
+    case QEvent::ActivationChange:
+    case QEvent::WindowTitleChange:
+      Redraw();
+      return false;
+    case QEvent::WindowStateChange:
+      // Whatever was held or hot before the window went away is not so when it is back.
+      pressed_ = hot_ = paint::CaptionBox::none;
+      Redraw();
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool SkinnedWindow::OnPaint(const QPaintEvent& event) {
+  if (!composed_ || frame_.size() != window_->size()) Compose();
+  QPainter painter(window_);
+  for (const QRect& part : event.region()) painter.drawImage(part.topLeft(), frame_, part);
+  return true;
+}
+
+bool SkinnedWindow::OnMouse(QEvent::Type type, const QMouseEvent& event) {
+  const QPoint at = event.position().toPoint();
+  const QPoint global = event.globalPosition().toPoint();
+  const paint::CaptionBox box = paint::caption_box_at(layout_, at.x(), at.y());
+  const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+  if (move_ == Move::kFollowing) {
+    if (type == QEvent::MouseMove) {
+      window_->move(move_window_ + (global - move_cursor_));
+    } else if (press) {
+      StopMoving();  // a click puts the window down where it is
+    }
+    return true;
+  }
+  if (move_ == Move::kDragging) {
+    if (type == QEvent::MouseMove) window_->move(global - move_cursor_);
+    if (type == QEvent::MouseButtonRelease && event.button() == Qt::LeftButton) StopMoving();
+    return true;
+  }
+  switch (type) {
+    case QEvent::MouseMove:
+      if (pressed_ != paint::CaptionBox::none) {
+        if ((box == pressed_) != pressed_inside_) {
+          pressed_inside_ = box == pressed_;
+          RedrawCaption();
+        }
+      } else {
+        SetHot(box);
+      }
+      return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (event.button() == Qt::RightButton) {
+        right_pressed_ = InCaption(at);
+        return right_pressed_;
+      }
+      if (event.button() != Qt::LeftButton || !InCaption(at)) return false;
+      if (box != paint::CaptionBox::none) {
+        pressed_ = box;
+        pressed_inside_ = true;
+        RedrawCaption();
+      } else if (!layout_.icon.empty() && layout_.icon.contains(at.x(), at.y())) {
+        OpenMenu(window_->mapToGlobal(QPoint(layout_.icon.left, layout_.inner.top)));
+      } else if (type == QEvent::MouseButtonPress) {
+        // The window manager moves the window where it can; without one, the window
+        // follows the pointer itself while the button is held.
+        QWindow* handle = window_->windowHandle();
+        if (handle == nullptr || !handle->startSystemMove()) {
+          move_ = Move::kDragging;
+          move_cursor_ = global - window_->pos();
+        }
+      }
+      return true;  // no double-click on the caption maximises: there is nothing to do
+    case QEvent::MouseButtonRelease:
+      if (event.button() == Qt::RightButton && right_pressed_) {
+        right_pressed_ = false;
+        if (InCaption(at)) OpenMenu(global);
+        return true;
+      }
+      if (event.button() == Qt::LeftButton && pressed_ != paint::CaptionBox::none) {
+        const paint::CaptionBox held = pressed_;
+        pressed_ = paint::CaptionBox::none;
+        hot_ = box;
+        RedrawCaption();
+        if (box == held) Act(held);
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool SkinnedWindow::OnKey(const QKeyEvent& event) {
+  if (move_ == Move::kFollowing) {
+    QPoint step;
+    switch (event.key()) {
+      case Qt::Key_Left: step = QPoint(-kKeyboardMoveStep, 0); break;
+      case Qt::Key_Right: step = QPoint(kKeyboardMoveStep, 0); break;
+      case Qt::Key_Up: step = QPoint(0, -kKeyboardMoveStep); break;
+      case Qt::Key_Down: step = QPoint(0, kKeyboardMoveStep); break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        StopMoving();
+        return true;
+      case Qt::Key_Escape:
+        window_->move(move_window_);
+        StopMoving();
+        return true;
+      default:
+        return true;
+    }
+    // The pointer goes along, so that it stays where it was on the window.
+    window_->move(window_->pos() + step);
+    QCursor::setPos(QCursor::pos() + step);
+    return true;
+  }
+  const bool alt_only = event.modifiers() == Qt::AltModifier;
+  if (alt_only && event.key() == Qt::Key_Space) {
+    // Where the system shows it: below the window's icon, at the client area's top.
+    OpenMenu(window_->mapToGlobal(QPoint(layout_.inner.left, layout_.inner.top)));
+    return true;
+  }
+  if (alt_only && event.key() == Qt::Key_F4) {
+    window_->close();
+    return true;
+  }
+  return false;
+}
+
+void SkinnedWindow::SetHot(paint::CaptionBox box) {
+  if (hot_ == box) return;
+  hot_ = box;
+  RedrawCaption();
+}
+
+void SkinnedWindow::Act(paint::CaptionBox box) {
+  if (box == paint::CaptionBox::close && layout_.close_enabled) window_->close();
+  if (box == paint::CaptionBox::min) window_->showMinimized();
+}
+
+void SkinnedWindow::OpenMenu(QPoint global) {
+  if (menu_ == nullptr) {
+    menu_ = new QMenu(window_);
+    menu_->addAction(QStringLiteral("&Move"), this, [this] {
+      // Once the menu has let go of the pointer and the keyboard.
+      QTimer::singleShot(0, this, [this] { StartFollowing(); });
+    });
+    menu_->addAction(QStringLiteral("Mi&nimise"), window_, &QWidget::showMinimized);
+    menu_->addSeparator();
+    menu_->addAction(QStringLiteral("&Close\tAlt+F4"), window_, &QWidget::close);
+  }
+  menu_->popup(global);
+}
+
+// The menu's Move: the window follows the pointer, and the arrow keys move it, until a
+// click or Enter puts it down; Escape puts it back where it was.
+void SkinnedWindow::StartFollowing() {
+  if (move_ != Move::kNone || !window_->isVisible()) return;
+  move_ = Move::kFollowing;
+  move_window_ = window_->pos();
+  move_cursor_ = window_->mapToGlobal(
+      QPoint(layout_.width / 2, (layout_.band_top + layout_.inner.top) / 2));
+  QCursor::setPos(move_cursor_);
+  window_->grabMouse(Qt::SizeAllCursor);
+  window_->grabKeyboard();
+}
+
+void SkinnedWindow::StopMoving() {
+  if (move_ == Move::kFollowing) {
+    window_->releaseKeyboard();
+    window_->releaseMouse();
+  }
+  move_ = Move::kNone;
+}
+
+SkinnedWindow* SkinOf(const QWidget* window) {
+  for (const auto& [dressed, skinned] : Dressed()) {
+    if (dressed == window) return skinned;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin) {
+  if (window == nullptr || skin.empty() || SkinOf(window) != nullptr) return false;
+  qskin::Theme theme;
+  qskin::set_defaults(theme);
+  if (qskin::load(skin.data(), skin.size(), theme) != qskin::Status::ok) {
+    qskin::release(theme);
+    return false;
+  }
+  auto* skinned = new SkinnedWindow(window, theme);
+  skinned->Dress();
+  return true;
+}
+
+void SetSkinAero(QWidget* window, bool on) {
+  if (SkinnedWindow* skinned = SkinOf(window)) skinned->SetAero(on);
+}
+
+void KeepSkinActive(QWidget* window) {
+  if (SkinnedWindow* skinned = SkinOf(window)) skinned->KeepActive();
+}
+
+}  // namespace quorvel

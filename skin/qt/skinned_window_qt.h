@@ -1,0 +1,34 @@
+// The skin on Linux: a top-level window dressed in a decoded skin draws its own frame,
+// caption and caption boxes, and its push buttons and edit boxes get the skin's faces. The
+// pixels come from the portable painter, the same code the Windows skin library paints
+// with; Qt only places them and draws the texts with the platform's font.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+class QWidget;
+
+namespace quorvel {
+
+// The frame the window has on Windows, the system's metrics there: a fixed frame of 3
+// pixels and a caption of 19 above the client area. The outer size is the client's plus
+// these, so the client area and everything in it keep their sizes.
+inline constexpr int kSkinFrameWidth = 3;
+inline constexpr int kSkinCaptionHeight = 19;
+
+// Dresses a hidden top-level window, whose children sit at client coordinates, in the skin
+// given as a skin file's bytes: the window becomes frameless at its outer size, its
+// children move into the client area below the caption, and the skin paints it from then
+// on. The bytes are decoded before it returns and not referenced afterwards. False, with
+// nothing changed, when the skin cannot be read.
+bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin);
+
+// The glass look on or off for a dressed window; nothing for another.
+void SetSkinAero(QWidget* window, bool on);
+
+// For pictures of windows that are not the active one (the skin gallery): the caption keeps
+// the active look whatever the focus does.
+void KeepSkinActive(QWidget* window);
+
+}  // namespace quorvel
