@@ -14,6 +14,7 @@ packages=(
   locales fonts-wqy-microhei dpkg-dev attr
   clang libclang-rt-14-dev
   qt6-base-dev libx11-dev xauth dbus libglib2.0-bin at-spi2-core python3-pyatspi xdg-utils
+  openbox xclip
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
