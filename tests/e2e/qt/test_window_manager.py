@@ -6,8 +6,11 @@ import os
 import subprocess
 import unittest
 
-from e2e_support import (SCREEN, ProgramTest, focused, geometry, helper, key, run,
-                         visible_top_level_windows, wait_until, x_property)
+import pyatspi
+
+from e2e_support import (SCREEN, ProgramTest, avatar_address, focused, geometry, helper, key,
+                         run, visible_top_level_windows, wait_for_openings, wait_until,
+                         x_property)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -80,16 +83,25 @@ class WindowManagerTest(ProgramTest):
 
     def test_the_focus_comes_back_after_minimising(self):
         program = self.start_managed()
-        button = program.button()
+        window, button = program.window(), program.button()
+
+        def active():
+            return window.getState().contains(pyatspi.STATE_ACTIVE)
         key("Tab")
         self.assertTrue(wait_until(lambda: focused(button)))
         run("xdotool", "windowminimize", "--sync", str(program.xid))
         self.assertIn("Iconic", x_property(program.xid, "WM_STATE"))
+        self.assertTrue(wait_until(lambda: not active()), "the toolkit did not see it go")
         run("xdotool", "windowactivate", "--sync", str(program.xid))
         self.assertIn("Normal", x_property(program.xid, "WM_STATE"))
-        self.assertTrue(wait_until(lambda: focused(button)), "the button lost the focus")
+        # Once the toolkit has the window active again, it has placed the focus.
+        self.assertTrue(wait_until(active))
+        self.assertTrue(focused(button), "the button lost the focus")
         self.assertFalse(focused(program.box()))
-
+        # And the keys go there: Space clicks the button.
+        key("space", "shift+Tab")
+        self.assertTrue(wait_until(lambda: focused(program.box())))
+        self.assertEqual(wait_for_openings(program, 1), [avatar_address("57319")])
 
 if __name__ == "__main__":
     unittest.main()
