@@ -204,11 +204,6 @@ def focused(accessible):
     return accessible.getState().contains(pyatspi.STATE_FOCUSED)
 
 
-def press(accessible):
-    """The accessible's first action (Press for a button)."""
-    accessible.queryAction().doAction(0)
-
-
 # --- the X server -----------------------------------------------------------------------
 
 def key(*keys):

@@ -27,6 +27,14 @@ def manager_runs():
     return '"Openbox"' in name
 
 
+def manager_state(program):
+    """Whether the window is framed, the manager's active window, and the X input focus."""
+    framed = x_property(program.xid, "_NET_FRAME_EXTENTS") is not None
+    active = f"0x{program.xid:x}" in (x_property("root", "_NET_ACTIVE_WINDOW") or "")
+    focus = run("xdotool", "getwindowfocus", check=False).strip() == str(program.xid)
+    return framed, active, focus
+
+
 class WindowManagerTest(ProgramTest):
     def setUp(self):
         super().setUp()
@@ -38,13 +46,15 @@ class WindowManagerTest(ProgramTest):
         self.assertTrue(wait_until(manager_runs), "openbox did not start")
 
     def start_managed(self):
-        """Starts the program and waits for the manager to have made its window active."""
+        """Starts the program and waits for the manager to have framed its window and made
+        it active, and for the toolkit to have the window active with the box focused."""
         program = self.start()
         program.xid = program.x_window()
+        self.assertTrue(wait_until(lambda: manager_state(program) == (True, True, True)),
+                        f"the window is not framed and active: {manager_state(program)}")
+        window = program.window()
         self.assertTrue(wait_until(
-            lambda: f"0x{program.xid:x}" in (x_property("root", "_NET_ACTIVE_WINDOW") or "")),
-            "the window did not become active")
-        self.assertTrue(wait_until(lambda: focused(program.box())))
+            lambda: window.getState().contains(pyatspi.STATE_ACTIVE) and focused(program.box())))
         return program
 
     def test_allowed_actions_and_the_frames_place(self):
@@ -79,7 +89,10 @@ class WindowManagerTest(ProgramTest):
             with self.subTest(label):
                 program = self.start_managed()
                 close(program)
-                self.assertEqual(program.wait_exit(), 0)
+                status = program.wait_exit()
+                if status is None:
+                    self.fail(f"it runs on; framed, active, focused: {manager_state(program)}")
+                self.assertEqual(status, 0)
 
     def test_the_focus_comes_back_after_minimising(self):
         program = self.start_managed()
@@ -90,10 +103,10 @@ class WindowManagerTest(ProgramTest):
         key("Tab")
         self.assertTrue(wait_until(lambda: focused(button)))
         run("xdotool", "windowminimize", "--sync", str(program.xid))
-        self.assertIn("Iconic", x_property(program.xid, "WM_STATE"))
+        self.assertTrue(wait_until(lambda: "Iconic" in x_property(program.xid, "WM_STATE")))
         self.assertTrue(wait_until(lambda: not active()), "the toolkit did not see it go")
         run("xdotool", "windowactivate", "--sync", str(program.xid))
-        self.assertIn("Normal", x_property(program.xid, "WM_STATE"))
+        self.assertTrue(wait_until(lambda: "Normal" in x_property(program.xid, "WM_STATE")))
         # Once the toolkit has the window active again, it has placed the focus.
         self.assertTrue(wait_until(active))
         self.assertTrue(focused(button), "the button lost the focus")
