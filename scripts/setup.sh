@@ -14,7 +14,9 @@ packages=(
   locales fonts-wqy-microhei dpkg-dev attr
   clang libclang-rt-14-dev
   qt6-base-dev libx11-dev xauth dbus libglib2.0-bin at-spi2-core python3-pyatspi xdg-utils
-  openbox xclip
+  lintian appstream desktop-file-utils file
+  libxdamage-dev  # the Linux benchmarks' driver watches drawing through the DAMAGE extension
+  openbox xclip   # the Linux end-to-end tests: a window manager for its cases, the clipboard
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }

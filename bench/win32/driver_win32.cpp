@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/report.h"
 #include "bench/stats.h"
 #include "bench/win32/bare_run_win32.h"
 #include "bench/win32/baseline_window.h"
@@ -482,18 +483,7 @@ struct Series {
   }
 };
 
-struct Report {
-  std::string text, targets;
-
-  void Line(const std::string& line) { text += line + "\n"; }
-  void Row(const char* what, const char* subject, const std::vector<double>& values,
-           const char* ratio = "") {
-    const bench::Summary s = bench::Summarize(values);
-    char row[512];
-    std::snprintf(row, sizeof row, "| %s | %s | %zu | %.2f | %.2f | %.2f | %.2f | %.2f | %s |",
-                  what, subject, s.count, s.median, s.min, s.p25, s.p75, s.max, ratio);
-    Line(row);
-  }
+struct Report : bench::Report {
   // The program's row, the baseline's row and the ratio of their medians.
   double Pair(const char* what, const std::vector<double>& program,
               const std::vector<double>& baseline, const char* baseline_label = "baseline",
@@ -506,29 +496,10 @@ struct Report {
     Row(what, baseline_label, baseline);
     return ratio;
   }
-  void Target(const std::string& what, double measured, double limit, const char* unit) {
-    const bool pass = measured <= limit;
-    char row[512];
-    std::snprintf(row, sizeof row, "| %s | %.2f%s | at most %.2f%s | %s |", what.c_str(), measured,
-                  unit, limit, unit, pass ? "pass" : "**FAIL**");
-    targets += std::string(row) + "\n";
-  }
 };
 
-void SaveText(const std::string& path, const std::string& text) {
-  if (path.empty()) return;
-  if (FILE* file = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-  }
-}
-
-const char* Argument(int argc, char** argv, const char* name, const char* fallback) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], name) == 0) return argv[i + 1];
-  }
-  return fallback;
-}
+using bench::Argument;
+using bench::SaveText;
 
 }  // namespace
 

@@ -1,0 +1,28 @@
+// The window the Linux baselines show: the program's client area and element places, so
+// that all three draw their banner on the same spot of the screen.
+#pragma once
+
+#include "ui/qt/main_window_qt.h"
+#include "ui/window_description.h"
+
+namespace bench {
+
+// With no window manager the client area is the whole X window.
+inline constexpr int kClientWidth = quorvel::kClientWidth;
+inline constexpr int kClientHeight = quorvel::kClientHeight;
+
+inline constexpr const quorvel::ElementDescription& kFrame = quorvel::kMainWindowDescription[0];
+inline constexpr const quorvel::ElementDescription& kBanner = quorvel::kMainWindowDescription[1];
+inline constexpr const quorvel::ElementDescription& kButton = quorvel::kMainWindowDescription[2];
+inline constexpr const quorvel::ElementDescription& kNumberBox =
+    quorvel::kMainWindowDescription[3];
+
+// Where the program puts its frame's top-left: centred by the outer size the window has on
+// Windows, on the whole screen, truncated.
+inline constexpr int CentredLeft(int screen_width) { return (screen_width - kFrame.width) / 2; }
+inline constexpr int CentredTop(int screen_height) { return (screen_height - kFrame.height) / 2; }
+
+// The baselines' plain banner: one colour, so its paint costs nothing but the fill.
+inline constexpr unsigned kBannerRgb = 0x3A6EA5;
+
+}  // namespace bench
