@@ -67,7 +67,8 @@ xvfb=$!
 wait_for 10 grep -q '^[0-9][0-9]*$' "$session/display" ||
   { say "Xvfb did not start"; cat "$session/xvfb.log" >&2; exit 1; }
 
-export DISPLAY=":$(cat "$session/display")"
+DISPLAY=":$(cat "$session/display")"
+export DISPLAY
 export XDG_RUNTIME_DIR="$session/runtime" HOME="$session/home" TMPDIR="$session/tmp"
 export PATH="$session/bin:$PATH"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
