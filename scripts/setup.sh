@@ -16,6 +16,7 @@ packages=(
   qt6-base-dev libx11-dev xauth dbus libglib2.0-bin at-spi2-core python3-pyatspi xdg-utils
   lintian appstream desktop-file-utils file
   libxdamage-dev  # the Linux benchmarks' driver watches drawing through the DAMAGE extension
+  openbox xclip   # the Linux end-to-end tests: a window manager for its cases, the clipboard
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }

@@ -5,7 +5,6 @@
 namespace quorvel {
 
 namespace {
-constexpr std::string_view kLineEnd = "\r\n";
 }
 
 void BoundedText::Append(std::string_view piece) {
@@ -30,16 +29,17 @@ void BoundedText::AppendDecimal(std::int64_t value) {
   Append({digits + sizeof digits - count, count});
 }
 
-BoundedText FormatFatalErrorText(std::string_view message, std::int32_t code) {
+BoundedText FormatFatalErrorText(std::string_view message, std::int32_t code,
+                                 std::string_view line_end) {
   BoundedText text;
   text.Append(kFatalErrorFirstLine);
-  text.Append(kLineEnd);
-  text.Append(kLineEnd);
+  text.Append(line_end);
+  text.Append(line_end);
   if (code != 0) {
     text.Append("Error code: ");
     text.AppendDecimal(code);
-    text.Append(kLineEnd);
-    text.Append(kLineEnd);
+    text.Append(line_end);
+    text.Append(line_end);
   }
   text.Append(message);
   return text;

@@ -32,7 +32,11 @@ class BoundedText {
 
 // The box's text: the first line and an empty line; then, for a non-zero code, a line with
 // the code and an empty line; then, when there is a message, the message line.
-BoundedText FormatFatalErrorText(std::string_view message, std::int32_t code);
+// Lines end as the platform's message box takes them: CR LF on Windows, LF on Linux.
+inline constexpr std::string_view kWindowsLineEnd = "\r\n";
+inline constexpr std::string_view kLinuxLineEnd = "\n";
+BoundedText FormatFatalErrorText(std::string_view message, std::int32_t code,
+                                 std::string_view line_end = kWindowsLineEnd);
 
 // "Allocating n bytes failed.", n in decimal.
 BoundedText AllocationFailedMessage(std::size_t bytes);

@@ -47,7 +47,7 @@ void WriteToStandardError(std::string_view text) {
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
   WriteToStandardError(message.toLocal8Bit().toStdString());
   if (type != QtFatalMsg) return;
-  WriteToStandardError(FormatFatalErrorText(kStartupWindowFailedMessage, 0).view());
+  WriteToStandardError(FormatFatalErrorText(kStartupWindowFailedMessage, 0, kLinuxLineEnd).view());
   _exit(-1 & 0xFF);
 }
 
@@ -129,7 +129,7 @@ void Shutdown() {
 
 void ReportFatalError(std::string_view message, std::int32_t code) {
   static bool reporting = false;
-  const BoundedText text = FormatFatalErrorText(message, code);
+  const BoundedText text = FormatFatalErrorText(message, code, kLinuxLineEnd);
   const bool main_thread =
       State().application == nullptr || QThread::currentThread() == State().application->thread();
   if (!reporting && main_thread) {

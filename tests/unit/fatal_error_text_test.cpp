@@ -31,6 +31,13 @@ TEST(FormatFatalErrorText, LayoutByCodeAndMessage) {
   }
 }
 
+TEST(FormatFatalErrorText, LinuxLinesEndInLineFeeds) {
+  EXPECT_EQ(FormatFatalErrorText("stack moved", 6, kLinuxLineEnd).view(),
+            std::string(kFatalErrorFirstLine) + "\n\nError code: 6\n\nstack moved");
+  EXPECT_EQ(FormatFatalErrorText("", 0, kLinuxLineEnd).view(),
+            std::string(kFatalErrorFirstLine) + "\n\n");
+}
+
 TEST(FormatFatalErrorText, LongMessageIsCutAndStaysTerminated) {
   const std::string message(5000, 'm');
   const BoundedText text = FormatFatalErrorText(message, 0);

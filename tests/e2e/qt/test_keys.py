@@ -1,0 +1,144 @@
+"""The keyboard as a user meets it, with real X input: where the focus starts and goes,
+the keys that close or do nothing, the number box's filter and pasting."""
+
+import subprocess
+import unittest
+
+from e2e_support import (ProgramTest, avatar_address, click_at, extents, focused, helper, key,
+                         run, set_text, text_of, type_text, visible_top_level_windows,
+                         wait_for_openings, wait_until)
+
+
+def caret_and_selections(box):
+    text = box.queryText()
+    return text.caretOffset, text.getNSelections()
+
+
+class FocusTest(ProgramTest):
+    def setUp(self):
+        super().setUp()
+        self.program = self.start_focused()
+        self.box, self.button = self.program.box(), self.program.button()
+
+    def wait_focus(self, element):
+        return wait_until(lambda: focused(element))
+
+    def test_focus_starts_in_the_box_with_the_caret_before_the_text(self):
+        self.assertEqual(caret_and_selections(self.box), (0, 0))
+        self.assertFalse(focused(self.button))
+
+    def test_tab_and_shift_tab_cycle_and_keep_the_caret(self):
+        key("Right", "Right")
+        self.assertTrue(wait_until(lambda: caret_and_selections(self.box) == (2, 0)))
+        steps = [
+            ("Tab", "Tab", self.button),
+            ("Tab again", "Tab", self.box),
+            ("Shift+Tab", "shift+Tab", self.button),
+            ("Shift+Tab again", "shift+Tab", self.box),
+        ]
+        for label, pressed, expected in steps:
+            key(pressed)
+            self.assertTrue(self.wait_focus(expected), f"{label}: the focus is elsewhere")
+            other = self.box if expected is self.button else self.button
+            self.assertFalse(focused(other), label)
+        # Coming back into the box selects nothing and leaves the caret where it was.
+        self.assertEqual(caret_and_selections(self.box), (2, 0))
+        self.assertEqual(text_of(self.box), "57319")
+
+    def test_enter_and_f1_do_nothing(self):
+        key("Return", "F1")
+        type_text("8")  # keys are handled in order: once the 8 is in, so are the others
+        self.assertTrue(wait_until(lambda: text_of(self.box) == "857319"), text_of(self.box))
+        key("Tab")
+        self.assertTrue(self.wait_focus(self.button))
+        key("Return", "KP_Enter", "F1", "shift+Tab")
+        self.assertTrue(self.wait_focus(self.box))
+        self.assertEqual(wait_for_openings(self.program, 0), [])
+        self.assertTrue(self.program.running())
+        self.assertEqual(self.program.app().childCount, 1, "another window appeared")
+        self.assertEqual(text_of(self.box), "857319")
+
+    def test_space_on_the_button_clicks_once(self):
+        key("Tab")
+        self.assertTrue(self.wait_focus(self.button))
+        key("space", "shift+Tab")
+        self.assertTrue(self.wait_focus(self.box))
+        self.assertEqual(wait_for_openings(self.program, 1), [avatar_address("57319")])
+
+    def test_escape_closes_with_zero_from_either_element(self):
+        key("Escape")
+        self.assertEqual(self.program.wait_exit(), 0)
+        program = self.start_focused()
+        key("Tab")
+        self.assertTrue(wait_until(lambda: focused(program.button())))
+        key("Escape")
+        self.assertEqual(program.wait_exit(), 0)
+
+
+class CloseTest(ProgramTest):
+    def test_the_window_managers_close_request_ends_with_zero(self):
+        program = self.start()
+        window = program.x_window()
+        run(helper("wm_delete"), str(window))
+        self.assertEqual(program.wait_exit(), 0)
+
+
+class FilterTest(ProgramTest):
+    def setUp(self):
+        super().setUp()
+        self.program = self.start_focused()
+        self.box = self.program.box()
+
+    def test_typed_characters_are_filtered(self):
+        set_text(self.box, "")
+        self.assertEqual(text_of(self.box), "")
+        # Each step ends with a character or key that changes the text, so that once the
+        # text is as expected, every key before it has been handled.
+        steps = [
+            ("digits and a letter", ["12a3"], "123"),
+            ("hyphen-minus at the end, a letter and a blank between", ["-x -"], "123--"),
+            ("hyphen-minus at the start", [("Home",), "-"], "-123--"),
+            ("hyphen-minus in the middle", [("Right",), "-"], "-1-23--"),
+            ("Backspace passes", [("BackSpace",)], "-123--"),
+            ("other characters, typed slowly", [("End",), "５é+ ", "4"], "-123--4"),
+            ("Enter and F1 in the box", [("Return", "F1"), "5"], "-123--45"),
+        ]
+        for label, actions, expected in steps:
+            for action in actions:
+                if isinstance(action, tuple):
+                    key(*action)
+                else:
+                    type_text(action, 12 if action.isascii() else 80)
+            self.assertTrue(wait_until(lambda: text_of(self.box) == expected),
+                            f"{label}: the box holds {text_of(self.box)!r}")
+        self.assertTrue(focused(self.box))
+
+    def test_pasted_text_passes_unfiltered(self):
+        clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
+                                     stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.addCleanup(clipboard.wait)
+        self.addCleanup(clipboard.kill)
+        clipboard.stdin.write(b"abc")
+        clipboard.stdin.close()
+        self.assertTrue(wait_until(
+            lambda: run("xclip", "-selection", "clipboard", "-o", check=False) == "abc"))
+        set_text(self.box, "")
+
+        def context_menu():
+            x, y, width, height = extents(self.box)
+            shown = visible_top_level_windows()
+            click_at(x + width - 4, y + height // 2, button=3)
+            self.assertTrue(wait_until(lambda: visible_top_level_windows() > shown),
+                            "no context menu")
+            key("p")  # its Paste entry
+        for label, paste, expected in [("Ctrl+V", lambda: key("ctrl+v"), "abc"),
+                                       ("Shift+Insert", lambda: key("shift+Insert"), "abcabc"),
+                                       ("the context menu", context_menu, "abcabcabc")]:
+            paste()
+            self.assertTrue(wait_until(lambda: text_of(self.box) == expected),
+                            f"{label}: the box holds {text_of(self.box)!r}")
+
+
+if __name__ == "__main__":
+    unittest.main()

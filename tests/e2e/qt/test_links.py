@@ -1,0 +1,119 @@
+"""The button's click and the banner's feedback method, end to end: what the stand-in
+xdg-open receives, byte for byte, and that the program leaves no child behind."""
+
+import subprocess
+import unittest
+
+from e2e_support import (HOME_PAGE, ProgramTest, avatar_address, children, click_middle_of,
+                         openings, resident_kib, set_text, text_of,
+                         wait_for_children_to_end, wait_for_openings, wait_until)
+
+BANNER_PATH = "/org/tarnwick/Quorvel/Banner"
+FEEDBACK = "org.tarnwick.Quorvel.Banner.Feedback"
+
+
+def bus_name(program):
+    return f"org.tarnwick.Quorvel.Pid{program.pid}"
+
+
+def feedback(program, *arguments):
+    """gdbus's answer to a Feedback call, or its error."""
+    result = subprocess.run(["gdbus", "call", "--session", "--dest", bus_name(program),
+                             "--object-path", BANNER_PATH, "--method", FEEDBACK,
+                             "--", *arguments], capture_output=True, text=True, timeout=30)
+    return result.stdout.strip() if result.returncode == 0 else "error: " + result.stderr
+
+
+def zombies_of(program):
+    return [pid for pid, state in children(program.pid) if state == "Z"]
+
+
+class AddressTest(ProgramTest):
+    def setUp(self):
+        super().setUp()
+        self.program = self.start()
+        self.program.x_window()
+        self.box, self.button = self.program.box(), self.program.button()
+
+    def test_box_texts_reach_the_browser_unchanged(self):
+        cases = [
+            ("the first text", None),
+            ("emptied box", ""),
+            ("blank and letter", "57 3a"),
+            ("Chinese characters", "获取42"),
+            ("quotes", "\"57319\" 'x' \"\" \""),
+            ("ampersands and blanks", "  57 & 319 &&a=b | ^ < >  "),
+            ("percent sequences", "%41%20%%25%1%s%n%~dp0%%QUORVEL_UNSET%%"),
+            ("full-width letters and a character beyond the first plane", "ＡＢ１😀"),
+        ]
+        expected = []
+        for label, text in cases:
+            if text is not None:
+                set_text(self.box, text)
+            held = text_of(self.box)
+            self.assertEqual(held, "57319" if text is None else text, label)
+            click_middle_of(self.button)
+            expected.append(avatar_address(held))
+            # One opening at a time, so that the order of the records is that of the clicks.
+            self.assertEqual(wait_for_openings(self.program, len(expected)), expected, label)
+        for opening in openings():
+            self.assertEqual(opening.parent, self.program.pid, "xdg-open is not its child")
+        self.assertTrue(wait_until(lambda: not zombies_of(self.program)),
+                        f"zombie children left: {zombies_of(self.program)}")
+
+    def test_two_quick_clicks_open_twice(self):
+        click_middle_of(self.button, 2)
+        self.assertEqual(wait_for_openings(self.program, 2), [avatar_address("57319")] * 2)
+        self.assertTrue(wait_until(lambda: not zombies_of(self.program)))
+
+
+class FeedbackTest(ProgramTest):
+    def test_feedback_is_answered_zero_and_opens_the_home_page(self):
+        program = self.start()
+        program.x_window()
+        cases = [
+            ("7 and 9", ["7", "9"], "(0,)"),
+            ("the extremes", ["-2147483648", "2147483647"], "(0,)"),
+        ]
+        for count, (label, arguments, answer) in enumerate(cases, 1):
+            self.assertEqual(feedback(program, *arguments), answer, label)
+            self.assertEqual(wait_for_openings(program, count), [HOME_PAGE.encode()] * count,
+                             label)
+        # Arguments of the wrong type are refused by the bus layer and open nothing.
+        self.assertTrue(feedback(program, "'seven'", "9").startswith("error:"))
+        self.assertEqual(wait_for_openings(program, 2), [HOME_PAGE.encode()] * 2)
+        self.assertTrue(wait_until(lambda: not zombies_of(program)))
+        self.assertTrue(program.running())
+
+    def test_many_requests_leave_the_memory_flat(self):
+        program = self.start()
+        program.x_window()
+        # Another process on the bus, calling one request after another.
+        caller = """
+import sys
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+for _ in range(int(sys.argv[2])):
+    answer = bus.call_sync(sys.argv[1], "%s", "org.tarnwick.Quorvel.Banner", "Feedback",
+                           GLib.Variant("(ii)", (7, 9)), GLib.VariantType("(i)"),
+                           Gio.DBusCallFlags.NONE, 10000, None)
+    assert answer.unpack() == (0,), answer
+""" % BANNER_PATH
+
+        def calls(count):
+            subprocess.run(["/usr/bin/python3", "-c", caller, bus_name(program), str(count)],
+                           check=True, timeout=120)
+            self.assertTrue(wait_for_children_to_end(program))
+        calls(200)  # first uses grow caches of Qt and the C library
+        before = resident_kib(program.pid)
+        calls(2000)
+        after = resident_kib(program.pid)
+        self.assertEqual(len(openings()), 2200)
+        print(f"resident memory: {before} KiB before 2000 requests, {after} KiB after")
+        # 2000 requests losing 256 bytes each would show as 500 KiB.
+        self.assertLess(after - before, 400)
+        self.assertTrue(wait_until(lambda: not zombies_of(program)))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,99 @@
+"""The window as the X server and the accessibility bus see it, with no window manager:
+place, size, size hints, title, its elements' places, and the banner's pixels."""
+
+import os
+import re
+import unittest
+
+import pyatspi
+
+from e2e_support import (SCREEN, TEST_BUILDS, TITLE, ProgramTest, extents, geometry,
+                         settled_pixels, text_of, x_property)
+
+MWM_HINTS_FUNCTIONS = 0x1
+MWM_FUNC_MINIMIZE = 0x8
+MWM_FUNC_MAXIMIZE = 0x10
+
+
+class WindowTest(ProgramTest):
+    def setUp(self):
+        super().setUp()
+        self.program = self.start()
+        self.xid = self.program.x_window()
+
+    def test_window_is_centred_and_fixed(self):
+        x, y, width, height = geometry(self.xid)
+        self.assertEqual((width, height), (367, 149))
+        self.assertEqual((x, y), ((SCREEN[0] - 373) // 2, (SCREEN[1] - 174) // 2))
+        self.assertEqual((x, y), (773, 453))
+        hints = x_property(self.xid, "WM_NORMAL_HINTS")
+        self.assertRegex(hints, r"minimum size: 367 by 149")
+        self.assertRegex(hints, r"maximum size: 367 by 149")
+
+    def test_title_type_and_hints(self):
+        self.assertEqual(x_property(self.xid, "_NET_WM_NAME"),
+                         f'_NET_WM_NAME(UTF8_STRING) = "{TITLE}"')
+        self.assertEqual(x_property(self.xid, "WM_TRANSIENT_FOR"), None)
+        self.assertEqual(x_property(self.xid, "_NET_WM_WINDOW_TYPE"),
+                         "_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_NORMAL")
+        state = x_property(self.xid, "_NET_WM_STATE") or ""
+        self.assertNotIn("SKIP_TASKBAR", state)
+        self.assertIn("WM_DELETE_WINDOW", x_property(self.xid, "WM_PROTOCOLS"))
+        # What the window asks of a window manager: minimise, but no maximise.
+        motif = x_property(self.xid, "_MOTIF_WM_HINTS")
+        self.assertIsNotNone(motif, "no _MOTIF_WM_HINTS")
+        flags, functions = (int(v, 16) for v in re.findall(r"0x[0-9a-f]+", motif)[:2])
+        self.assertTrue(flags & MWM_HINTS_FUNCTIONS, motif)
+        self.assertTrue(functions & MWM_FUNC_MINIMIZE, motif)
+        self.assertFalse(functions & MWM_FUNC_MAXIMIZE, motif)
+
+    def test_elements_places_and_texts(self):
+        window = self.program.window()
+        wx, wy, ww, wh = extents(window)
+        self.assertEqual((wx, wy, ww, wh), geometry(self.xid))
+        box, button = self.program.box(), self.program.button()
+        others = [c for c in window if c.name not in (box.name, button.name)]
+        self.assertEqual(len(others), 1, "the window holds other elements than three")
+        banner = others[0]
+        cases = [
+            ("banner", banner, (16, 8, 336, 80)),
+            ("number box", box, (56, 96, 120, 24)),
+            ("button", button, (208, 96, 88, 32)),
+        ]
+        for label, element, place in cases:
+            with self.subTest(label):
+                x, y, w, h = extents(element)
+                self.assertEqual((x - wx, y - wy, w, h), place)
+                self.assertTrue(element.getState().contains(pyatspi.STATE_SHOWING))
+                self.assertTrue(element.getState().contains(pyatspi.STATE_ENABLED))
+        # The toolkit lists a window's children in their stacking order, lowest first: the
+        # banner is on top, then the button, then the box.
+        self.assertEqual([c.name for c in window], [box.name, button.name, banner.name])
+        self.assertEqual(text_of(box), "57319")
+        self.assertEqual(window.getRole(), pyatspi.ROLE_FILLER)
+        self.assertEqual(self.program.app().name, "quorvel")
+
+
+def banner_pixels(program):
+    """The pixels of the banner, and the window's own colour beside it."""
+    pixels, width = settled_pixels(program.x_window())
+    banner = [pixels[row * width + column] for row in range(8, 88) for column in range(16, 352)]
+    return banner, pixels[100 * width + 4]
+
+
+class BannerTest(ProgramTest):
+    def test_banner_shows_a_picture(self):
+        pixels, window_colour = banner_pixels(self.start())
+        differing = sum(1 for p in pixels if p != window_colour)
+        self.assertGreater(differing, len(pixels) // 2)
+        self.assertGreater(len(set(pixels)), 16, "the banner is nearly one colour")
+
+    def test_undecodable_banner_leaves_the_window_colour(self):
+        program = self.start(os.path.join(TEST_BUILDS, "quorvel_bad_banner"))
+        pixels, window_colour = banner_pixels(program)
+        self.assertEqual(set(pixels), {window_colour})
+        self.assertEqual(text_of(program.box()), "57319")
+
+
+if __name__ == "__main__":
+    unittest.main()
