@@ -101,8 +101,7 @@ void paint_window(const Surface& s, const Theme& t, const FrameLayout& l, const 
   for (std::size_t i = 0; i < count; ++i) {
     const Control& c = controls[i];
     if (c.kind == Control::push_button) {
-      fill_rect(s, c.rect, t.colour[background]);  // the parent's background, the skin's
-      paint_button(s, t, c.rect, c.button);
+      paint_button(s, t, c.rect, c.button);  // over the client's background, its parent's
     } else {
       paint_edit_box(s, t, c.rect, c.edit_border, c.edit);
     }

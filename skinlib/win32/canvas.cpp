@@ -50,10 +50,4 @@ void Canvas::present(HDC dst) const {
   BitBlt(dst, ox, oy, w, h, dc, ox, oy, SRCCOPY);
 }
 
-void Canvas::present(HDC dst, const RECT& part) const {
-  GdiFlush();
-  BitBlt(dst, part.left, part.top, part.right - part.left, part.bottom - part.top, dc, part.left,
-         part.top, SRCCOPY);
-}
-
 }  // namespace qskin::win

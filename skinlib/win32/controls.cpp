@@ -247,15 +247,18 @@ void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc) {
   const bool enabled = (style & WS_DISABLED) == 0;
   const paint::EditState st{enabled, (style & ES_READONLY) != 0, enabled && GetFocus() == hwnd,
                             s->hot};
-  Canvas c;
-  if (!c.create(dc, wr)) return;
-  paint::paint_edit_box(c.surface(), g_shared.theme, rect_of(wr), ring, st);
-  // Only the ring: inside it the control draws its own text on the skin's brush.
+  // Only the ring, a strip at a time, so that a large edit costs no large buffer: inside
+  // it the control draws its own text on the skin's brush.
   const int w = wr.right, h = wr.bottom;
   const RECT parts[4] = {{0, 0, w, ring}, {0, h - ring, w, h}, {0, ring, ring, h - ring},
                          {w - ring, ring, w, h - ring}};
-  for (const RECT& part : parts) c.present(dc, part);
-  c.destroy();
+  for (const RECT& part : parts) {
+    Canvas c;
+    if (!c.create(dc, part)) continue;
+    paint::paint_edit_box(c.surface(), g_shared.theme, rect_of(wr), ring, st);
+    c.present(dc);
+    c.destroy();
+  }
 }
 
 }  // namespace qskin::win
