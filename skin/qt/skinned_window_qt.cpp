@@ -72,24 +72,39 @@ std::optional<IconImage> CaptionIcon(const QIcon& icon, int side) {
   return side == full.width ? full : BoxDownIcon(full, side);
 }
 
-// What the window asks of a window manager, which draws no frame for it: moving,
-// minimising and closing, no resizing and no maximising in any form. Qt writes no
-// functions for a frameless window, which a manager reads as all of them.
-void AskForFrameFunctions(QWidget* window) {
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      connection,
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+      nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// What the window tells a window manager, which draws no frame for it: a normal window
+// that can be moved, minimised and closed, but neither resized nor maximised in any form.
+// For a frameless window Qt writes no functions, which a manager reads as all of them, and
+// adds KDE's "override" type, which makes some managers (openbox) take every function away.
+void TellWindowManager(QWidget* window) {
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr) return;
   xcb_connection_t* connection = x11->connection();
-  constexpr char kName[] = "_MOTIF_WM_HINTS";
-  xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
-  if (atom == nullptr) return;
-  constexpr std::uint32_t kFunctions = 1, kDecorations = 2;                 // which fields hold
-  constexpr std::uint32_t kMove = 4, kMinimise = 8, kClose = 32;            // functions
-  const std::uint32_t hints[5] = {kFunctions | kDecorations, kMove | kMinimise | kClose, 0, 0, 0};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
-                      static_cast<xcb_window_t>(window->winId()), atom->atom, atom->atom, 32, 5,
-                      hints);
-  std::free(atom);
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
+  const xcb_atom_t type = Atom(connection, "_NET_WM_WINDOW_TYPE");
+  const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+  if (motif != XCB_ATOM_NONE) {
+    constexpr std::uint32_t kFunctions = 1, kDecorations = 2;       // which fields hold
+    constexpr std::uint32_t kMove = 4, kMinimise = 8, kClose = 32;  // the functions
+    const std::uint32_t hints[5] = {kFunctions | kDecorations, kMove | kMinimise | kClose, 0, 0,
+                                    0};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
+  }
+  if (type != XCB_ATOM_NONE && normal != XCB_ATOM_NONE) {
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 1,
+                        &normal);
+  }
 }
 
 class SkinnedWindow;
@@ -230,7 +245,7 @@ void SkinnedWindow::Dress() {
     }
     window_->setMask(shape);
   }
-  AskForFrameFunctions(window_);
+  TellWindowManager(window_);
 }
 
 paint::FrameState SkinnedWindow::State() const {
@@ -342,6 +357,10 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
       Redraw();
       return false;
     case QEvent::WindowStateChange:
+      // A window of fixed size is never maximised, also not by a manager that offers it.
+      if (window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        QTimer::singleShot(0, window_, &QWidget::showNormal);
+      }
       // Whatever was held or hot before the window went away is not so when it is back.
       pressed_ = hot_ = paint::CaptionBox::none;
       Redraw();

@@ -26,6 +26,10 @@ TITLE = "Quorvel   BY:Tarnwick"
 BOX_NAME = "QQ号码"
 BUTTON_NAME = "获取"
 SCREEN = (1920, 1080)
+# The window as the skin dresses it: its outer size, the Windows window's, and where its
+# client area starts inside its own frame (3 pixels of frame, a caption of 19).
+OUTER = (373, 174)
+CLIENT = (3, 22)
 FATAL_EXIT_STATUS = 255
 
 

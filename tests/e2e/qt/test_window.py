@@ -1,5 +1,6 @@
 """The window as the X server and the accessibility bus see it, with no window manager:
-place, size, size hints, title, its elements' places, and the banner's pixels."""
+place, size, size hints, title, its elements' places in the client area inside the skin's
+frame, and the banner's pixels."""
 
 import os
 import re
@@ -7,8 +8,8 @@ import unittest
 
 import pyatspi
 
-from e2e_support import (SCREEN, TEST_BUILDS, TITLE, ProgramTest, extents, geometry,
-                         settled_pixels, text_of, x_property)
+from e2e_support import (CLIENT, OUTER, SCREEN, TEST_BUILDS, TITLE, ProgramTest, extents,
+                         geometry, settled_pixels, text_of, x_property)
 
 MWM_HINTS_FUNCTIONS = 0x1
 MWM_FUNC_MINIMIZE = 0x8
@@ -23,12 +24,14 @@ class WindowTest(ProgramTest):
 
     def test_window_is_centred_and_fixed(self):
         x, y, width, height = geometry(self.xid)
-        self.assertEqual((width, height), (367, 149))
+        # Frameless: the X window is the whole window, frame and caption included.
+        self.assertEqual((width, height), OUTER)
+        self.assertEqual((width, height), (373, 174))
         self.assertEqual((x, y), ((SCREEN[0] - 373) // 2, (SCREEN[1] - 174) // 2))
         self.assertEqual((x, y), (773, 453))
         hints = x_property(self.xid, "WM_NORMAL_HINTS")
-        self.assertRegex(hints, r"minimum size: 367 by 149")
-        self.assertRegex(hints, r"maximum size: 367 by 149")
+        self.assertRegex(hints, r"minimum size: 373 by 174")
+        self.assertRegex(hints, r"maximum size: 373 by 174")
 
     def test_title_type_and_hints(self):
         self.assertEqual(x_property(self.xid, "_NET_WM_NAME"),
@@ -63,7 +66,7 @@ class WindowTest(ProgramTest):
         for label, element, place in cases:
             with self.subTest(label):
                 x, y, w, h = extents(element)
-                self.assertEqual((x - wx, y - wy, w, h), place)
+                self.assertEqual((x - wx - CLIENT[0], y - wy - CLIENT[1], w, h), place)
                 self.assertTrue(element.getState().contains(pyatspi.STATE_SHOWING))
                 self.assertTrue(element.getState().contains(pyatspi.STATE_ENABLED))
         # The toolkit lists a window's children in their stacking order, lowest first: the
@@ -77,8 +80,11 @@ class WindowTest(ProgramTest):
 def banner_pixels(program):
     """The pixels of the banner, and the window's own colour beside it."""
     pixels, width = settled_pixels(program.x_window())
-    banner = [pixels[row * width + column] for row in range(8, 88) for column in range(16, 352)]
-    return banner, pixels[100 * width + 4]
+
+    def at(column, row):  # client coordinates
+        return pixels[(CLIENT[1] + row) * width + CLIENT[0] + column]
+    banner = [at(column, row) for row in range(8, 88) for column in range(16, 352)]
+    return banner, at(4, 100)
 
 
 class BannerTest(ProgramTest):

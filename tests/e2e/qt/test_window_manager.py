@@ -8,7 +8,7 @@ import unittest
 
 import pyatspi
 
-from e2e_support import (SCREEN, ProgramTest, avatar_address, focused, geometry, helper, key,
+from e2e_support import (OUTER, SCREEN, ProgramTest, avatar_address, focused, geometry, helper, key,
                          run, visible_top_level_windows, wait_for_openings, wait_until,
                          x_property)
 
@@ -65,10 +65,11 @@ class WindowManagerTest(ProgramTest):
         for refused in ("MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"):
             self.assertNotIn(f"_NET_WM_ACTION_{refused},", actions + ",")
         x, y, width, height = geometry(program.xid)
-        self.assertEqual((width, height), (367, 149))
+        self.assertEqual((width, height), OUTER)
+        # The skin draws the frame: the manager adds none.
         extents = x_property(program.xid, "_NET_FRAME_EXTENTS").split("=")[1]
-        left, _, top, _ = (int(v) for v in extents.split(","))
-        self.assertEqual((x - left, y - top), ((SCREEN[0] - 373) // 2, (SCREEN[1] - 174) // 2))
+        self.assertEqual([int(v) for v in extents.split(",")], [0, 0, 0, 0])
+        self.assertEqual((x, y), ((SCREEN[0] - 373) // 2, (SCREEN[1] - 174) // 2))
 
     def test_closing_through_the_manager_ends_with_zero(self):
         def alt_f4(program):
