@@ -4,7 +4,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,27 +48,10 @@ paint::Surface SurfaceOf(QImage& image) {
   return {reinterpret_cast<std::uint32_t*>(image.bits()), 0, 0, image.width(), image.height()};
 }
 
-// The window's icon as straight-alpha pixels, boxed down to the caption's size.
-std::optional<IconImage> CaptionIcon(const QIcon& icon, int side) {
-  if (icon.isNull() || icon.availableSizes().isEmpty()) return std::nullopt;
-  const QImage image =
-      icon.pixmap(icon.availableSizes().constLast()).toImage().convertToFormat(
-          QImage::Format_ARGB32);
-  if (image.isNull() || image.width() != image.height() || image.width() < side) {
-    return std::nullopt;
-  }
-  IconImage full;
-  full.width = image.width();
-  full.height = image.height();
-  full.bgra.resize(static_cast<std::size_t>(full.width) * static_cast<std::size_t>(full.height) *
-                   4);
-  // Format_ARGB32 holds B, G, R, A in memory on a little-endian machine.
-  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
-  const std::size_t row = static_cast<std::size_t>(full.width) * 4;
-  for (int y = 0; y < full.height; ++y) {
-    std::memcpy(&full.bgra[static_cast<std::size_t>(y) * row], image.constScanLine(y), row);
-  }
-  return side == full.width ? full : BoxDownIcon(full, side);
+// The window's icon as the caption shows it: boxed down to the caption's size.
+std::optional<IconImage> CaptionIcon(const IconImage* icon, int side) {
+  if (icon == nullptr || icon->width != icon->height || icon->width < side) return std::nullopt;
+  return icon->width == side ? *icon : BoxDownIcon(*icon, side);
 }
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
@@ -118,7 +100,8 @@ std::vector<std::pair<const QWidget*, SkinnedWindow*>>& Dressed() {
 // Lives as long as its window, whose child it is.
 class SkinnedWindow : public QObject {
  public:
-  SkinnedWindow(QWidget* window, qskin::Theme& theme) : QObject(window), window_(window) {
+  SkinnedWindow(QWidget* window, qskin::Theme& theme, const IconImage* icon)
+      : QObject(window), window_(window), icon_(CaptionIcon(icon, kCaptionIconSide)) {
     qskin::set_defaults(look_.theme);
     qskin::move_theme(look_.theme, theme);
     Dressed().emplace_back(window, this);
@@ -174,10 +157,10 @@ class SkinnedWindow : public QObject {
   void StopMoving();
 
   QWidget* window_;
+  std::optional<IconImage> icon_;
   SkinLook look_;
   SkinStyle* style_ = nullptr;
   paint::FrameLayout layout_{};
-  std::optional<IconImage> icon_;
   bool aero_ = false;
   bool keep_active_ = false;
   paint::CaptionBox hot_ = paint::CaptionBox::none;
@@ -203,7 +186,6 @@ void SkinnedWindow::Dress() {
   const bool customised = flags.testFlag(Qt::CustomizeWindowHint);
   const bool has_min = !customised || flags.testFlag(Qt::WindowMinimizeButtonHint);
   const bool has_close = !customised || flags.testFlag(Qt::WindowCloseButtonHint);
-  icon_ = CaptionIcon(window_->windowIcon(), kCaptionIconSide);
   layout_ = paint::layout_frame(look_.theme, width, height, inner, has_min, false, has_close,
                                 has_close, icon_.has_value());
 
@@ -541,7 +523,7 @@ SkinnedWindow* SkinOf(const QWidget* window) {
 
 }  // namespace
 
-bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin) {
+bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin, const IconImage* icon) {
   if (window == nullptr || skin.empty() || SkinOf(window) != nullptr) return false;
   qskin::Theme theme;
   qskin::set_defaults(theme);
@@ -549,7 +531,7 @@ bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin) {
     qskin::release(theme);
     return false;
   }
-  auto* skinned = new SkinnedWindow(window, theme);
+  auto* skinned = new SkinnedWindow(window, theme, icon);
   skinned->Dress();
   return true;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "ui/icon_image.h"
+
 class QWidget;
 
 namespace quorvel {
@@ -20,9 +22,10 @@ inline constexpr int kSkinCaptionHeight = 19;
 // Dresses a hidden top-level window, whose children sit at client coordinates, in the skin
 // given as a skin file's bytes: the window becomes frameless at its outer size, its
 // children move into the client area below the caption, and the skin paints it from then
-// on. The bytes are decoded before it returns and not referenced afterwards. False, with
-// nothing changed, when the skin cannot be read.
-bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin);
+// on. The bytes are decoded before it returns and not referenced afterwards. The caption
+// shows the icon given, boxed down to 16 x 16 (none for a null one). False, with nothing
+// changed, when the skin cannot be read.
+bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin, const IconImage* icon);
 
 // The glass look on or off for a dressed window; nothing for another.
 void SetSkinAero(QWidget* window, bool on);

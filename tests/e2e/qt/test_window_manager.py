@@ -8,9 +8,9 @@ import unittest
 
 import pyatspi
 
-from e2e_support import (OUTER, SCREEN, ProgramTest, avatar_address, focused, geometry, helper, key,
-                         run, visible_top_level_windows, wait_for_openings, wait_until,
-                         x_property)
+from e2e_support import (OUTER, SCREEN, ProgramTest, avatar_address, focused, geometry,
+                         helper, key, run, visible_top_level_windows, wait_for_openings,
+                         wait_until, x_property)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -35,7 +35,9 @@ def manager_state(program):
     return framed, active, focus
 
 
-class WindowManagerTest(ProgramTest):
+class ManagedProgramTest(ProgramTest):
+    """A test with openbox running on its screen, started here."""
+
     def setUp(self):
         super().setUp()
         manager = subprocess.Popen(
@@ -57,6 +59,8 @@ class WindowManagerTest(ProgramTest):
             lambda: window.getState().contains(pyatspi.STATE_ACTIVE) and focused(program.box())))
         return program
 
+
+class WindowManagerTest(ManagedProgramTest):
     def test_allowed_actions_and_the_frames_place(self):
         program = self.start_managed()
         actions = x_property(program.xid, "_NET_WM_ALLOWED_ACTIONS")
