@@ -259,11 +259,12 @@ def x_property(window, name):
     return None if "not found" in out or "no such atom" in out else out.strip()
 
 
-def screen_pixels(x, y, width, height):
-    """The screen's pixels in the rectangle as (r, g, b) tuples, row by row."""
+def screen_pixels(x, y, width, height, env=None):
+    """The screen's pixels in the rectangle as (r, g, b) tuples, row by row (of another
+    screen when env names its DISPLAY)."""
     raw = subprocess.run(["import", "-silent", "-window", "root", "-crop",
                           f"{width}x{height}+{x}+{y}", "-depth", "8", "rgb:-"],
-                         check=True, capture_output=True, timeout=30).stdout
+                         check=True, capture_output=True, timeout=30, env=env).stdout
     if len(raw) != width * height * 3:
         raise AssertionError(f"screen capture gave {len(raw)} bytes")
     return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]

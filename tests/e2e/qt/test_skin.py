@@ -6,7 +6,6 @@ own look when the skin cannot be read, and nothing written beside the program.""
 
 import json
 import os
-import subprocess
 import tempfile
 import unittest
 
@@ -79,7 +78,8 @@ def boxed_down_icon(side=16):
     for y in range(side):
         row = []
         for x in range(side):
-            block = [source(x * scale + i, y * scale + j) for j in range(scale) for i in range(scale)]
+            block = [source(x * scale + i, y * scale + j)
+                     for j in range(scale) for i in range(scale)]
             alpha = sum(p[3] for p in block)
             colour = [sum(p[c] * p[3] for p in block) for c in (2, 1, 0)]  # r, g, b
             row.append(tuple((c + alpha // 2) // alpha if alpha else 0 for c in colour) +
