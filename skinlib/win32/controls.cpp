@@ -10,19 +10,6 @@
 namespace qskin::win {
 namespace {
 
-void dotted_ring(Canvas& c, const RECT& r, Rgb colour) {
-  for (int x = r.left; x < r.right; ++x) {
-    if (((x - r.left) & 1) != 0) continue;
-    if (c.contains(x, r.top)) blend(c.at(x, r.top), colour, 0.85f);
-    if (c.contains(x, r.bottom - 1)) blend(c.at(x, r.bottom - 1), colour, 0.85f);
-  }
-  for (int y = r.top; y < r.bottom; ++y) {
-    if (((y - r.top) & 1) != 0) continue;
-    if (c.contains(r.left, y)) blend(c.at(r.left, y), colour, 0.85f);
-    if (c.contains(r.right - 1, y)) blend(c.at(r.right - 1, y), colour, 0.85f);
-  }
-}
-
 UINT text_flags(LONG style) {
   UINT f = 0;
   switch (style & (BS_LEFT | BS_RIGHT)) {
@@ -177,46 +164,13 @@ void paint_button(HWND hwnd, WindowState* s, HDC dc) {
 
   ThemeLock lock;
   const Theme& t = g_shared.theme;
-  Rgb top = t.colour[button_top], bottom = t.colour[button_bottom];
-  Rgb border = t.colour[button_border];
-  Rgb ink = t.colour[button_text];
-  if (!enabled) {
-    top = bottom = t.colour[button_disabled];
-    border = t.colour[button_border_disabled];
-    ink = t.colour[button_text_disabled];
-  } else if (pushed) {
-    top = t.colour[button_pressed_top];
-    bottom = t.colour[button_pressed_bottom];
-    border = t.colour[button_border_pressed];
-  } else if (hot) {
-    top = t.colour[button_hot_top];
-    bottom = t.colour[button_hot_bottom];
-    border = t.colour[button_border_hot];
-  } else if (is_default || focused) {
-    border = t.colour[button_border_default];
-  }
-  const float rad = float(t.metric[button_radius]);
-  const float gloss = enabled && !pushed ? t.metric[button_gloss] / 100.f * 0.6f : 0.f;
-  fill_rrect(c, rc, rad, rad, top, bottom, 1.f, gloss);
-  stroke_rrect(c, rc, rad, rad, border, 1.f);
-  if (enabled && !pushed) {
-    stroke_rrect(c, rc, rad, rad, Rgb{255, 255, 255}, 0.45f, 1.f);
-  } else if (pushed) {
-    stroke_rrect(c, rc, rad, rad, darken(top, 0.25f), 0.35f, 1.f);  // pressed-in shade
-  }
-  if (enabled && (is_default || focused) && !pushed) {
-    stroke_rrect(c, rc, rad, rad, t.colour[button_border_default], 0.45f, 1.f);
-  }
-  if (focused && enabled && (key.ui & UISF_HIDEFOCUS) == 0) {
-    RECT fr = rc;
-    InflateRect(&fr, -3, -3);
-    dotted_ring(c, fr, t.colour[focus_ring]);
-  }
+  const paint::ButtonState st{enabled, pushed, hot, focused, is_default,
+                              (key.ui & UISF_HIDEFOCUS) == 0};
+  paint::paint_button(c.surface(), t, rect_of(rc), st);
+  const paint::ButtonLabel bt = paint::button_label(t, rect_of(rc), st);
 
-  // Content: image or text, nudged down-right while pressed.
-  RECT content = rc;
-  InflateRect(&content, -4, -3);
-  if (pushed) OffsetRect(&content, 1, 1);
+  // Content: image or text.
+  RECT content = win_rect(bt.rect);
   GdiFlush();
   const LONG kind = style & (BS_BITMAP | BS_ICON);
   HANDLE image = nullptr;
@@ -256,14 +210,13 @@ void paint_button(HWND hwnd, WindowState* s, HDC dc) {
       UINT flags = text_flags(style);
       if ((key.ui & UISF_HIDEACCEL) != 0) flags |= DT_HIDEPREFIX;
       place_block(c.dc, text, len, flags, style, content);
-      if (enabled && t.metric[button_gloss] > 0) {
-        // An engraved light line under the text on glossy faces.
+      if (bt.engraved) {
         RECT sr = content;
         OffsetRect(&sr, 0, 1);
-        SetTextColor(c.dc, cref(mix(bottom, Rgb{255, 255, 255}, 0.5f)));
+        SetTextColor(c.dc, cref(bt.engrave_colour));
         DrawTextW(c.dc, text, len, &sr, flags);
       }
-      SetTextColor(c.dc, cref(ink));
+      SetTextColor(c.dc, cref(bt.colour));
       DrawTextW(c.dc, text, len, &content, flags);
       SelectObject(c.dc, of);
     }
@@ -291,27 +244,21 @@ void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc) {
   if (ring < 1) return;
 
   ThemeLock lock;
-  const Theme& t = g_shared.theme;
   const bool enabled = (style & WS_DISABLED) == 0;
-  const bool read_only = (style & ES_READONLY) != 0;
-  Rgb border = t.colour[edit_border];
-  if (!enabled) {
-    border = t.colour[button_border_disabled];
-  } else if (GetFocus() == hwnd) {
-    border = t.colour[edit_border_focus];
-  } else if (s->hot) {
-    border = t.colour[edit_border_hot];
+  const paint::EditState st{enabled, (style & ES_READONLY) != 0, enabled && GetFocus() == hwnd,
+                            s->hot};
+  // Only the ring, a strip at a time, so that a large edit costs no large buffer: inside
+  // it the control draws its own text on the skin's brush.
+  const int w = wr.right, h = wr.bottom;
+  const RECT parts[4] = {{0, 0, w, ring}, {0, h - ring, w, h}, {0, ring, ring, h - ring},
+                         {w - ring, ring, w, h - ring}};
+  for (const RECT& part : parts) {
+    Canvas c;
+    if (!c.create(dc, part)) continue;
+    paint::paint_edit_box(c.surface(), g_shared.theme, rect_of(wr), ring, st);
+    c.present(dc);
+    c.destroy();
   }
-  const Rgb fill = (enabled && !read_only) ? t.colour[edit_background] : t.colour[background];
-  HBRUSH outer = CreateSolidBrush(cref(border));
-  HBRUSH inner = CreateSolidBrush(cref(fill));
-  RECT r = wr;
-  for (int i = 0; i < ring; ++i) {
-    FrameRect(dc, &r, i == 0 ? outer : inner);
-    InflateRect(&r, -1, -1);
-  }
-  DeleteObject(outer);
-  DeleteObject(inner);
 }
 
 }  // namespace qskin::win

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "../format/skin_format.h"
+#include "../paint/painter.h"
 
 namespace qskin::win {
 
@@ -76,13 +77,8 @@ WindowState* state_of(HWND hwnd);
 LRESULT forward(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp);
 
 // frame.cpp
-struct FrameLayout {
-  int width, height;
-  RECT inner;         // what the system keeps drawing: client area, menu bar, scroll bars
-  int band_top;       // top of the caption band (below the top frame)
-  bool extras;        // menu, scroll bars or edges: the system paints those first
-  bool has_min, has_max, has_close, close_enabled;
-  RECT min, max, close, icon, text;
+// The painter's layout of the frame, with the window's facts it came from.
+struct FrameLayout : paint::FrameLayout {
   HICON icon_handle;
 };
 void frame_layout(HWND hwnd, FrameLayout& out);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "canvas.h"
 #include "core/handle_table.h"
 #include "skin_state.h"
 #include "subclass.h"

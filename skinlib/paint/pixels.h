@@ -1,0 +1,73 @@
+// The painter's pixels: a 32-bit buffer (0x00RRGGBB, rows top-down) and the few
+// anti-aliased primitives the skin's parts are made of. Plain C++: the Windows library
+// and the Linux program paint with the very same code, so their pixels are the same.
+#pragma once
+
+#include <cstdint>
+
+#include "../format/skin_format.h"
+
+namespace qskin::paint {
+
+// Half-open: left and top inside, right and bottom outside.
+struct Rect {
+  int left, top, right, bottom;
+  constexpr int width() const { return right - left; }
+  constexpr int height() const { return bottom - top; }
+  constexpr bool empty() const { return right <= left || bottom <= top; }
+  constexpr bool contains(int x, int y) const {
+    return x >= left && x < right && y >= top && y < bottom;
+  }
+  friend constexpr bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A view of w x h pixels covering the rectangle (ox, oy, ox + w, oy + h) of the thing
+// being painted (a window, a control): every call takes that thing's coordinates and
+// touches only what the view covers. Rows are w pixels apart.
+struct Surface {
+  std::uint32_t* px = nullptr;
+  int ox = 0, oy = 0, w = 0, h = 0;
+
+  bool contains(int x, int y) const { return x >= ox && y >= oy && x < ox + w && y < oy + h; }
+  std::uint32_t& at(int x, int y) const { return px[(y - oy) * w + (x - ox)]; }
+  // Clips r to the view; false when nothing is left.
+  bool clip(Rect& r) const;
+};
+
+inline std::uint32_t pack(Rgb c) {
+  return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
+}
+inline Rgb unpack(std::uint32_t p) {
+  return Rgb{std::uint8_t(p >> 16), std::uint8_t(p >> 8), std::uint8_t(p)};
+}
+
+inline float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+Rgb mix(Rgb a, Rgb b, float t);
+Rgb lighten(Rgb c, float t);
+Rgb darken(Rgb c, float t);
+void blend(std::uint32_t& p, Rgb c, float alpha);
+
+// Signed distance from the pixel centre (x+.5, y+.5) to a rounded rectangle whose top
+// corners have radius rt and bottom corners rb; negative inside.
+float rrect_distance(int x, int y, const Rect& r, float rt, float rb);
+
+void fill_rect(const Surface& s, Rect r, Rgb colour);
+// Fills the rounded rectangle with a vertical gradient and optional gloss on its upper half.
+void fill_rrect(const Surface& s, const Rect& r, float rt, float rb, Rgb top, Rgb bottom,
+                float alpha, float gloss);
+// One-pixel ring just inside the rounded rectangle.
+void stroke_rrect(const Surface& s, const Rect& r, float rt, float rb, Rgb colour, float alpha,
+                  float inset = 0.f);
+void line(const Surface& s, float x0, float y0, float x1, float y1, float thickness, Rgb colour,
+          float alpha);
+// Every other pixel of the rectangle's edge, from its top-left corner.
+void dotted_ring(const Surface& s, const Rect& r, Rgb colour);
+
+// Blurs an 8-bit coverage mask in place (three box passes of the given radius).
+void blur_mask(std::uint8_t* mask, int w, int h, int radius);
+
+// Sets the top byte of every pixel, for buffers whose format wants it opaque
+// (QImage::Format_RGB32); the painter itself writes and reads 0x00RRGGBB.
+void set_opaque(const Surface& s);
+
+}  // namespace qskin::paint

@@ -1,0 +1,516 @@
+// The portable painter. The golden pixels were read off SkinH_EL.dll's window under Wine
+// (the test window of tests/win32: 373 x 174, client area 3,22 to 370,171, the push
+// button at 253,82 to 343,122, the edit at 118,92 to 238,114), away from every text.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "paint/painter.h"
+
+namespace qskin::paint {
+namespace {
+
+constexpr int kW = 373, kH = 174;
+constexpr Rect kInner = {3, 22, 370, 171};
+constexpr Rect kButton = {253, 82, 343, 122};
+constexpr Rect kEdit = {118, 92, 238, 114};
+
+const Theme& skin(int n) {
+  static std::map<int, Theme> themes;
+  auto it = themes.find(n);
+  if (it == themes.end()) {
+    char name[32];
+    std::snprintf(name, sizeof name, "skin%02d.she", n);
+    std::ifstream f(std::string(SKINLIB_SKIN_DIR) + "/" + name, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    Theme t;
+    set_defaults(t);
+    EXPECT_EQ(load(bytes.data(), bytes.size(), t), Status::ok) << name;
+    it = themes.emplace(n, t).first;
+  }
+  return it->second;
+}
+
+constexpr ButtonState kButtonNormal = {true, false, false, false, false, false};
+constexpr EditState kEditNormal = {true, false, false, false};
+
+struct Scene {
+  int skin = 9;
+  bool aero = false;
+  bool active = true;
+  CaptionBox hot = CaptionBox::none, pressed = CaptionBox::none;
+  bool close_enabled = true;
+  bool with_max = false;
+  ButtonState button = kButtonNormal;
+  EditState edit = kEditNormal;
+};
+
+FrameLayout layout_of(const Scene& s) {
+  return layout_frame(skin(s.skin), kW, kH, kInner, true, s.with_max, true, s.close_enabled,
+                      false);
+}
+
+std::vector<std::uint32_t> render(const Scene& s) {
+  std::vector<std::uint32_t> px(kW * kH, 0xDEADBEEF);
+  const Control controls[2] = {{Control::push_button, kButton, s.button, {}, 0},
+                               {Control::edit_box, kEdit, {}, s.edit, 2}};
+  paint_window(Surface{px.data(), 0, 0, kW, kH}, skin(s.skin), layout_of(s),
+               FrameState{s.active, s.aero, s.hot, s.pressed}, controls, 2);
+  return px;
+}
+
+std::uint32_t pixel(const std::vector<std::uint32_t>& px, int x, int y) { return px[y * kW + x]; }
+
+Scene with(Scene s, void (*change)(Scene&)) {
+  change(s);
+  return s;
+}
+
+struct Golden {
+  const char* what;
+  Scene scene;
+  int x, y;
+  std::uint32_t rgb;
+};
+
+const Golden kGolden[] = {
+    {"caption", {}, 260, 18, 0x133472},
+    {"caption inactive", with({}, [](Scene& s) { s.active = false; }), 260, 18, 0x636B79},
+    {"caption glass", with({}, [](Scene& s) { s.aero = true; }), 260, 18, 0x2F508C},
+    {"caption glass inactive", with({}, [](Scene& s) { s.aero = true; s.active = false; }), 260, 18, 0x687486},
+    {"caption of skin 11", with({}, [](Scene& s) { s.skin = 11; }), 260, 18, 0x1E1F23},
+    {"caption of skin 3", with({}, [](Scene& s) { s.skin = 3; }), 260, 18, 0x208164},
+    {"outline top", {}, 186, 0, 0x071633},
+    {"outline left", {}, 0, 87, 0x071633},
+    {"outline bottom", {}, 186, 173, 0x071633},
+    {"ring around the client area", {}, 2, 100, 0x132F63},
+    {"ring around the client area, glass", with({}, [](Scene& s) { s.aero = true; }), 2, 100, 0x385382},
+    {"close face", {}, 328, 9, 0x375A97},
+    {"close hot", with({}, [](Scene& s) { s.hot = CaptionBox::close; }), 328, 9, 0xD84939},
+    {"close pressed", with({}, [](Scene& s) { s.pressed = CaptionBox::close; }), 328, 9, 0x9C382C},
+    {"close inactive", with({}, [](Scene& s) { s.active = false; }), 328, 9, 0x586985},
+    {"close hot inactive", with({}, [](Scene& s) { s.active = false; s.hot = CaptionBox::close; }), 328, 9, 0xD84939},
+    {"close glass", with({}, [](Scene& s) { s.aero = true; }), 328, 9, 0x4E6EA7},
+    {"close glyph", {}, 343, 9, 0xFFFFFF},
+    {"close glyph greyed", with({}, [](Scene& s) { s.close_enabled = false; }), 343, 9, 0x8CA1C5},
+    {"minimise face", {}, 299, 9, 0x375A97},
+    {"minimise hot", with({}, [](Scene& s) { s.hot = CaptionBox::min; }), 299, 9, 0x647EAB},
+    {"minimise pressed", with({}, [](Scene& s) { s.pressed = CaptionBox::min; }), 299, 9, 0x243E6B},
+    {"minimise glyph", {}, 308, 11, 0xF9F9FB},
+    {"minimise glyph pressed, half a pixel lower", with({}, [](Scene& s) { s.pressed = CaptionBox::min; }), 308, 12, 0x858FA3},
+    {"maximise face", with({}, [](Scene& s) { s.with_max = true; }), 272, 9, 0x375A97},
+    {"floating close face", with({}, [](Scene& s) { s.skin = 3; }), 350, 11, 0x489F86},
+    {"floating close hot", with({}, [](Scene& s) { s.skin = 3; s.hot = CaptionBox::close; }), 350, 11, 0xDD6655},
+    {"button face", {}, 261, 112, 0xDDE3EB},
+    {"button hot", with({}, [](Scene& s) { s.button.hot = true; }), 261, 112, 0xBECEE7},
+    {"button pushed", with({}, [](Scene& s) { s.button.pushed = s.button.hot = true; }), 261, 112, 0xCBD9F1},
+    {"button disabled", with({}, [](Scene& s) { s.button.enabled = false; }), 261, 112, 0xDDE3EB},
+    {"button border", {}, 298, 82, 0x949AA3},
+    {"button border, default", with({}, [](Scene& s) { s.button.is_default = true; }), 298, 82, 0x2E6BD1},
+    {"focus ring dot", with({}, [](Scene& s) { s.button.focused = s.button.focus_cues = true; }), 258, 85, 0x4871B5},
+    {"focus ring gap", with({}, [](Scene& s) { s.button.focused = s.button.focus_cues = true; }), 259, 85, 0xFCFCFD},
+    {"edit border", {}, 150, 92, 0x9CA2AB},
+    {"edit border, focus", with({}, [](Scene& s) { s.edit.focused = true; }), 150, 92, 0x2E6BD1},
+    {"edit border, hot", with({}, [](Scene& s) { s.edit.hot = true; }), 150, 92, 0x6084C0},
+    {"edit border, disabled", with({}, [](Scene& s) { s.edit.enabled = false; }), 150, 92, 0xBDC2CA},
+    {"edit inner ring", {}, 150, 93, 0xFFFFFF},
+    {"edit inner ring, read-only", with({}, [](Scene& s) { s.edit.read_only = true; }), 150, 93, 0xE7EBF1},
+};
+
+TEST(Painter, PaintsThePixelsOfTheWindowsLibrary) {
+  for (const Golden& g : kGolden) {
+    SCOPED_TRACE(g.what);
+    const auto px = render(g.scene);
+    EXPECT_EQ(pixel(px, g.x, g.y), g.rgb) << std::hex << pixel(px, g.x, g.y);
+  }
+}
+
+// Whole windows: every pixel the painter decides, that is all but the texts' reach, the
+// edit's own client area (its text) and the program's self-painted panel, inside the
+// window's shape, hashed in rows (FNV-1a) as the Windows library showed them.
+TEST(Painter, PaintsWholeWindowsAsTheWindowsLibrary) {
+  constexpr Rect kEditClient = {120, 94, 236, 112}, kPanel = {13, 32, 103, 122};
+  const struct {
+    const char* what;
+    Scene scene;
+    int pixels;
+    std::uint32_t hash;
+  } cases[] = {
+      {"skin 9", {}, 45401, 0x6A002215},
+      {"skin 9, glass", with({}, [](Scene& s) { s.aero = true; }), 45401, 0xD234C503},
+      {"skin 9, glass, inactive, close pressed",
+       with({}, [](Scene& s) { s.aero = true; s.active = false; s.pressed = CaptionBox::close; }), 45401, 0x5B0AC19F},
+      {"skin 9, greyed close box, hot",
+       with({}, [](Scene& s) { s.close_enabled = false; s.hot = CaptionBox::close; }), 45401, 0x056CC495},
+      {"skin 9, edit disabled", with({}, [](Scene& s) { s.edit.enabled = false; }), 45401, 0xA255EBD1},
+      {"skin 22, grain, inactive", with({}, [](Scene& s) { s.skin = 22; s.active = false; }), 46419, 0x666C49C6},
+      {"skin 6, glass, maximise box, greyed close box",
+       with({}, [](Scene& s) { s.skin = 6; s.aero = true; s.with_max = true; s.close_enabled = false; }), 46978, 0x5D23F3D6},
+      {"skin 3, button focused and pushed",
+       with({}, [](Scene& s) { s.skin = 3; s.button = ButtonState{true, true, true, true, false, true}; }), 45991, 0x6E13D818},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Theme& t = skin(c.scene.skin);
+    const auto px = render(c.scene);
+    const Rect text = caption_text(t, layout_of(c.scene), c.scene.active, c.scene.aero).reach;
+    const Rect label = button_label(t, kButton, c.scene.button).reach;
+    std::uint32_t hash = 2166136261u;
+    int pixels = 0;
+    for (int y = 0; y < kH; ++y) {
+      const int inset = shape_inset(kW, kH, t.metric[corner_radius], t.metric[bottom_radius], y);
+      for (int x = inset; x < kW - inset; ++x) {
+        if (text.contains(x, y) || label.contains(x, y) || kEditClient.contains(x, y) ||
+            kPanel.contains(x, y))
+          continue;
+        hash = (hash ^ pixel(px, x, y)) * 16777619u;
+        ++pixels;
+      }
+    }
+    EXPECT_EQ(pixels, c.pixels);
+    EXPECT_EQ(hash, c.hash) << std::hex << hash;
+  }
+}
+
+// Where the caption's parts go: the Windows library's boxes, hit-tested where drawn.
+TEST(Painter, LaysOutTheCaptionFromTheSkin) {
+  const struct {
+    int skin;
+    bool max_and_icon;
+    Rect min, max, close, icon, text;
+  } cases[] = {
+      // Boxes hanging from the top edge.
+      {9, false, {296, 0, 322, 18}, {}, {322, 0, 364, 18}, {}, {8, 3, 290, 22}},
+      {9, true, {270, 0, 296, 18}, {296, 0, 322, 18}, {322, 0, 364, 18}, {8, 4, 24, 20}, {29, 3, 264, 22}},
+      // Floating boxes, centred in the caption band with gaps.
+      {3, false, {323, 5, 343, 20}, {}, {346, 5, 368, 20}, {}, {8, 3, 314, 22}},
+      {3, true, {300, 5, 320, 20}, {323, 5, 343, 20}, {346, 5, 368, 20}, {8, 4, 24, 20}, {29, 3, 291, 22}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "skin " << c.skin << (c.max_and_icon ? " with" : " without")
+                                    << " maximise box and icon");
+    const FrameLayout l =
+        layout_frame(skin(c.skin), kW, kH, kInner, true, c.max_and_icon, true, true, c.max_and_icon);
+    EXPECT_EQ(l.band_top, 3);
+    EXPECT_TRUE(l.min == c.min);
+    EXPECT_TRUE(l.max == c.max);
+    EXPECT_TRUE(l.close == c.close);
+    EXPECT_TRUE(l.icon == c.icon);
+    EXPECT_TRUE(l.text == c.text);
+    EXPECT_EQ(caption_box_at(l, c.close.left, c.close.top), CaptionBox::close);
+    EXPECT_EQ(caption_box_at(l, c.min.right - 1, c.min.bottom - 1), CaptionBox::min);
+    EXPECT_EQ(caption_box_at(l, c.max.left, c.max.top), c.max_and_icon ? CaptionBox::max : CaptionBox::none);
+    EXPECT_EQ(caption_box_at(l, c.text.right, 10), CaptionBox::none);
+    EXPECT_EQ(caption_box_at(l, c.close.right, c.close.top), CaptionBox::none);
+  }
+}
+
+TEST(Painter, ACaptionTooLowForBoxesHasNone) {
+  FrameLayout l = layout_frame(skin(9), 200, 40, Rect{3, 10, 197, 37}, true, true, true, true, true);
+  EXPECT_FALSE(l.has_min || l.has_max || l.has_close || l.close_enabled);
+  EXPECT_TRUE(l.close.empty() && l.icon.empty() && l.text.empty());
+  EXPECT_EQ(caption_box_at(l, 190, 5), CaptionBox::none);
+}
+
+// A box's state shows in that box and nowhere else.
+TEST(Painter, EachCaptionBoxShowsItsStatesInItsOwnRectangle) {
+  for (int n : {9, 3}) {
+    for (CaptionBox box : {CaptionBox::min, CaptionBox::max, CaptionBox::close}) {
+      SCOPED_TRACE(testing::Message() << "skin " << n << " box " << int(box));
+      Scene s;
+      s.skin = n;
+      s.with_max = true;
+      const FrameLayout l = layout_of(s);
+      const Rect r = box == CaptionBox::min ? l.min : box == CaptionBox::max ? l.max : l.close;
+      const auto normal = render(s);
+      s.hot = box;
+      const auto hot = render(s);
+      s.pressed = box;  // pressed wins over hot
+      const auto pressed = render(s);
+      s.hot = CaptionBox::none;
+      EXPECT_TRUE(render(s) == pressed);
+      int hot_differs = 0, pressed_differs = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const std::size_t i = std::size_t(y) * kW + x;
+          if (!r.contains(x, y)) {
+            ASSERT_EQ(hot[i], normal[i]) << x << "," << y;
+            ASSERT_EQ(pressed[i], normal[i]) << x << "," << y;
+            continue;
+          }
+          hot_differs += hot[i] != normal[i];
+          pressed_differs += pressed[i] != hot[i];
+        }
+      EXPECT_GT(hot_differs, r.width() * r.height() / 2);
+      EXPECT_GT(pressed_differs, r.width() * r.height() / 2);
+    }
+  }
+}
+
+int differing_in(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, Rect r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += pixel(a, x, y) != pixel(b, x, y);
+  return n;
+}
+
+TEST(Painter, ActivityGlassAndSkinChangeTheFrameNotTheClientArea) {
+  const Scene plain;
+  const auto base = render(plain);
+  const Rect caption = {0, 0, kW, kInner.top};
+  const Rect client = {kInner.left + 1, kInner.top + 1, kInner.right - 1, kInner.bottom - 1};
+  const struct {
+    const char* what;
+    Scene scene;
+    bool client_changes;
+  } cases[] = {
+      {"inactive", with({}, [](Scene& s) { s.active = false; }), false},
+      {"glass", with({}, [](Scene& s) { s.aero = true; }), false},
+      {"another skin", with({}, [](Scene& s) { s.skin = 22; }), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto other = render(c.scene);
+    EXPECT_GT(differing_in(base, other, caption), caption.width() * caption.height() * 6 / 10);
+    EXPECT_EQ(differing_in(base, other, client) > 0, c.client_changes);
+  }
+}
+
+// The Windows library paints the frame in four strips around the client area, each its
+// own buffer; a platform that paints the whole window at once gets the same pixels.
+TEST(Painter, StripsPaintTheSamePixelsAsTheWholeWindow) {
+  const Scene scenes[] = {
+      {},
+      with({}, [](Scene& s) { s.aero = true; s.hot = CaptionBox::close; }),
+      with({}, [](Scene& s) { s.skin = 22; s.active = false; s.pressed = CaptionBox::min; }),  // strong grain
+      with({}, [](Scene& s) { s.skin = 6; s.aero = true; s.with_max = true; }),  // rounded bottom
+  };
+  for (const Scene& s : scenes) {
+    SCOPED_TRACE(testing::Message() << "skin " << s.skin << " aero " << s.aero);
+    const FrameLayout l = layout_of(s);
+    const FrameState st{s.active, s.aero, s.hot, s.pressed};
+    std::vector<std::uint32_t> whole(kW * kH);
+    paint_frame(Surface{whole.data(), 0, 0, kW, kH}, skin(s.skin), l, st);
+    const Rect strips[4] = {{0, 0, kW, kInner.top},
+                            {0, kInner.top, kInner.left, kInner.bottom},
+                            {kInner.right, kInner.top, kW, kInner.bottom},
+                            {0, kInner.bottom, kW, kH}};
+    for (const Rect& r : strips) {
+      std::vector<std::uint32_t> part(std::size_t(r.width()) * r.height());
+      paint_frame(Surface{part.data(), r.left, r.top, r.width(), r.height()}, skin(s.skin), l, st);
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+          ASSERT_EQ(part[std::size_t(y - r.top) * r.width() + (x - r.left)], pixel(whole, x, y))
+              << x << "," << y;
+    }
+  }
+}
+
+// The boxes belong to the caption: a box given rows below it is cut there, as the Windows
+// library's caption strip cuts it.
+TEST(Painter, CaptionBoxesStopAtTheCaptionsFoot) {
+  FrameLayout l = layout_of({});
+  FrameLayout bare = l;
+  bare.has_min = bare.has_max = bare.has_close = false;
+  l.close = Rect{322, 10, 364, 40};
+  std::vector<std::uint32_t> boxed(kW * kH), plain(kW * kH);
+  const FrameState st{true, false, CaptionBox::close, CaptionBox::none};
+  paint_frame(Surface{boxed.data(), 0, 0, kW, kH}, skin(9), l, st);
+  paint_frame(Surface{plain.data(), 0, 0, kW, kH}, skin(9), bare, st);
+  EXPECT_GT(differing_in(boxed, plain, Rect{322, 10, 364, kInner.top}), 0);
+  EXPECT_EQ(differing_in(boxed, plain, Rect{0, kInner.top, kW, kH}), 0);
+}
+
+// Every part stays inside the surface it is given, however it lies across its edge.
+TEST(Painter, WritesOnlyInsideItsSurface) {
+  constexpr std::uint32_t kGuard = 0xA5A5A5A5;
+  const Theme& t = skin(9);
+  const FrameLayout l = layout_of({});
+  const struct {
+    const char* what;
+    void (*paint)(const Surface&, const Theme&, const FrameLayout&);
+  } parts[] = {
+      {"frame", [](const Surface& s, const Theme& th, const FrameLayout& fl) {
+         paint_frame(s, th, fl, FrameState{true, true, CaptionBox::close, CaptionBox::min});
+       }},
+      {"button", [](const Surface& s, const Theme& th, const FrameLayout&) {
+         paint_button(s, th, kButton, ButtonState{true, false, true, true, true, true});
+       }},
+      {"edit", [](const Surface& s, const Theme& th, const FrameLayout&) {
+         paint_edit_box(s, th, kEdit, 2, EditState{true, false, true, false});
+       }},
+  };
+  // Views across the close box, a button's corner and an edit's edge.
+  const Rect views[] = {{330, 5, 350, 15}, {240, 75, 260, 90}, {230, 100, 250, 120}};
+  for (const auto& p : parts)
+    for (const Rect& v : views) {
+      SCOPED_TRACE(testing::Message() << p.what << " in " << v.left << "," << v.top);
+      std::vector<std::uint32_t> buffer(std::size_t(v.width()) * v.height() + 64, kGuard);
+      p.paint(Surface{buffer.data() + 32, v.left, v.top, v.width(), v.height()}, t, l);
+      for (int i = 0; i < 32; ++i) {
+        EXPECT_EQ(buffer[i], kGuard);
+        EXPECT_EQ(buffer[buffer.size() - 1 - i], kGuard);
+      }
+    }
+}
+
+TEST(Painter, ButtonFacesFollowTheirState) {
+  const Theme& t = skin(9);
+  const struct {
+    const char* what;
+    ButtonState state;
+    Colour border;
+    bool ring;
+  } cases[] = {
+      {"normal", kButtonNormal, button_border, false},
+      {"hot", {true, false, true, false, false, false}, button_border_hot, false},
+      {"pushed", {true, true, true, false, false, false}, button_border_pressed, false},
+      {"disabled, focused and default", {false, false, false, true, true, true}, button_border_disabled, false},
+      {"default", {true, false, false, false, true, false}, button_border_default, false},
+      {"focused, cues hidden", {true, false, false, true, false, false}, button_border_default, false},
+      {"focused, cues shown", {true, false, false, true, false, true}, button_border_default, true},
+  };
+  std::vector<std::uint32_t> normal;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint32_t> px(std::size_t(kButton.width()) * kButton.height(), 0);
+    const Surface s{px.data(), kButton.left, kButton.top, kButton.width(), kButton.height()};
+    paint_button(s, t, kButton, c.state);
+    EXPECT_EQ(s.at(298, 82), pack(t.colour[c.border]));
+    // The focus ring's first dot, three pixels in.
+    EXPECT_EQ(s.at(258, 85) == pack(mix(unpack(s.at(259, 85)), t.colour[focus_ring], 0.85f)) &&
+                  s.at(258, 85) != s.at(259, 85),
+              c.ring);
+    if (normal.empty()) normal = px;
+    else EXPECT_NE(px, normal);
+
+    const ButtonLabel label = button_label(t, kButton, c.state);
+    const Rect inside = {kButton.left + 4, kButton.top + 3, kButton.right - 4, kButton.bottom - 3};
+    const Rect nudged = {inside.left + 1, inside.top + 1, inside.right + 1, inside.bottom + 1};
+    EXPECT_TRUE(label.rect == (c.state.pushed ? nudged : inside));
+    EXPECT_EQ(label.colour, t.colour[c.state.enabled ? button_text : button_text_disabled]);
+    EXPECT_EQ(label.engraved, c.state.enabled);  // skin 9 is glossy
+    EXPECT_EQ(label.reach.bottom, label.rect.bottom + (label.engraved ? 1 : 0));
+  }
+}
+
+TEST(Painter, EditBoxRingAndInside) {
+  const Theme& t = skin(9);
+  const struct {
+    const char* what;
+    EditState state;
+    Colour edge, fill;
+  } cases[] = {
+      {"normal", kEditNormal, edit_border, edit_background},
+      {"hot", {true, false, false, true}, edit_border_hot, edit_background},
+      {"focus wins over hot", {true, false, true, true}, edit_border_focus, edit_background},
+      {"read-only", {true, true, false, false}, edit_border, background},
+      {"disabled wins over focus", {false, false, true, true}, button_border_disabled, background},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint32_t> px(std::size_t(kEdit.width()) * kEdit.height(), 0);
+    const Surface s{px.data(), kEdit.left, kEdit.top, kEdit.width(), kEdit.height()};
+    paint_edit_box(s, t, kEdit, 2, c.state);
+    for (const auto& [x, y] : {std::pair{kEdit.left, kEdit.top}, {kEdit.right - 1, kEdit.bottom - 1},
+                               {150, kEdit.bottom - 1}, {kEdit.left, 100}})
+      EXPECT_EQ(s.at(x, y), pack(t.colour[c.edge])) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{kEdit.left + 1, kEdit.top + 1}, {kEdit.right - 2, 100},
+                               {150, 100}})
+      EXPECT_EQ(s.at(x, y), pack(t.colour[c.fill])) << x << "," << y;
+    EXPECT_EQ(edit_fill(t, c.state), t.colour[c.fill]);
+  }
+}
+
+TEST(Painter, CaptionTextStaysInTheCaption) {
+  const struct {
+    int skin;
+    bool aero;
+    int effect;
+    bool centred;
+    Rect rect, reach;
+  } cases[] = {
+      {9, false, text_glow, false, {8, 3, 290, 22}, {3, 0, 295, 22}},
+      {3, false, text_shadow, false, {8, 3, 314, 22}, {8, 3, 315, 22}},
+      {11, false, text_plain, false, {8, 3, 291, 22}, {8, 3, 291, 22}},
+      {3, true, text_glow, false, {8, 3, 314, 22}, {3, 0, 319, 22}},  // glass always glows
+      {6, false, text_glow, true, {58, 3, 314, 22}, {53, 0, 319, 22}},  // centred on the window
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "skin " << c.skin << " aero " << c.aero);
+    Scene s;
+    s.skin = c.skin;
+    const CaptionText text = caption_text(skin(c.skin), layout_of(s), true, c.aero);
+    EXPECT_EQ(text.effect, c.effect);
+    EXPECT_EQ(text.centred, c.centred);
+    EXPECT_TRUE(text.rect == c.rect);
+    EXPECT_TRUE(text.reach == c.reach);
+  }
+}
+
+// The halo goes where the text's mask says, in the halo's colour, and only inside reach.
+TEST(Painter, HaloFollowsTheMaskInsideTheReach) {
+  const Theme& t = skin(9);
+  const FrameLayout l = layout_of({});
+  const CaptionText ct = caption_text(t, l, true, false);
+  const Rect mr = halo_rect(ct);
+  ASSERT_TRUE(mr == (Rect{3, -2, 295, 27}));
+  // The "text": a solid block rendered white on black, as the platform would.
+  std::vector<std::uint32_t> text_px(std::size_t(mr.width()) * mr.height(), 0);
+  for (int y = 12; y < 20; ++y)
+    for (int x = 50; x < 60; ++x) text_px[std::size_t(y - mr.top) * mr.width() + (x - mr.left)] = 0xFFFFFF;
+  std::vector<std::uint8_t> mask(text_px.size());
+  coverage_mask(Surface{text_px.data(), mr.left, mr.top, mr.width(), mr.height()}, mask.data());
+  EXPECT_EQ(mask[std::size_t(15 - mr.top) * mr.width() + (55 - mr.left)], 255);
+
+  std::vector<std::uint32_t> px(kW * kH, 0x000000);
+  lay_halo(Surface{px.data(), 0, 0, kW, kH}, ct, mask.data());
+  EXPECT_EQ(pixel(px, 55, 15), pack(mix(Rgb{0, 0, 0}, ct.effect_colour, ct.halo_alpha)));
+  EXPECT_NE(pixel(px, 48, 15), 0u) << "blurred past the block";
+  EXPECT_NE(pixel(px, 55, 21), 0u) << "blurred down to the caption's last row";
+  EXPECT_EQ(pixel(px, 70, 15), 0u) << "too far from the block";
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (!ct.reach.contains(x, y)) {
+        ASSERT_EQ(pixel(px, x, y), 0u) << x << "," << y;
+      }
+}
+
+// The window's shape is the rounded rectangle the frame's outline follows.
+TEST(Painter, ShapeFollowsTheSkinsCorners) {
+  const struct {
+    int skin;
+    int top_rows[4], bottom_rows[2];  // insets of rows 0-3, and of the last two
+  } cases[] = {{9, {4, 3, 2, 1}, {0, 0}}, {6, {5, 3, 2, 1}, {0, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "skin " << c.skin);
+    const Theme& t = skin(c.skin);
+    auto inset = [&](int y) { return shape_inset(kW, kH, t.metric[corner_radius], t.metric[bottom_radius], y); };
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(inset(y), c.top_rows[y]) << y;
+    EXPECT_EQ(inset(kH - 2), c.bottom_rows[0]);
+    EXPECT_EQ(inset(kH - 1), c.bottom_rows[1]);
+    EXPECT_EQ(inset(kH / 2), 0);
+    // The outline is drawn on the first pixel the shape keeps.
+    const auto px = render([&] { Scene s; s.skin = c.skin; return s; }());
+    EXPECT_EQ(unpack(pixel(px, inset(kH / 2), kH / 2)), t.colour[frame_outline]);
+  }
+  EXPECT_EQ(shape_inset(kW, kH, 0, 0, 0), 0) << "square when maximised";
+}
+
+TEST(Painter, SetOpaqueFillsOnlyTheTopByte) {
+  std::uint32_t px[3] = {0x00123456, 0x00000000, 0xFF00FF00};
+  set_opaque(Surface{px, 0, 0, 3, 1});
+  EXPECT_EQ(px[0], 0xFF123456u);
+  EXPECT_EQ(px[1], 0xFF000000u);
+  EXPECT_EQ(px[2], 0xFF00FF00u);
+}
+
+}  // namespace
+}  // namespace qskin::paint
