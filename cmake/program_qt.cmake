@@ -1,5 +1,6 @@
 # The Linux program: every Qt layer over the portable logic, plus the carried pictures.
-set(QUORVEL_QT_LAYERS quorvel_shell_qt quorvel_ui_qt quorvel_links_qt quorvel_skin_qt)
+set(QUORVEL_QT_LAYERS quorvel_shell_qt quorvel_ui_qt quorvel_links_qt quorvel_skin_qt
+  quorvel_skin_look_qt)
 
 # The thirty-three skins a build carries: the exe's own files, unless a test build names
 # another folder of them (QUORVEL_QT_SKIN_DIR, set before the call).
