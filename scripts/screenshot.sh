@@ -3,7 +3,7 @@
 # Xvfb display, cropped to the window's outer frame.
 #   scripts/screenshot.sh [OUT [EXE]]     the Windows program under Wine
 #   scripts/screenshot.sh linux [OUT]     the Linux program (docs/screenshot-linux.png), in
-#                                         the frame of a light window manager (openbox)
+#                                         its skin, which draws the frame too
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 if [ "${1:-}" = linux ]; then
@@ -16,22 +16,16 @@ if [ "${1:-}" = linux ]; then
   trap stop_display EXIT
   export XDG_RUNTIME_DIR
   XDG_RUNTIME_DIR=$(mktemp -d)
-  openbox >/dev/null 2>&1 &
-  manager=$!
-  sleep 1
+  xdotool mousemove 0 0  # nothing of the window hot
   "$program" &
   shown=$!
-  window=$(xdotool search --sync --onlyvisible --name '^Quorvel   BY:Tarnwick$' | head -n 1)
+  xdotool search --sync --onlyvisible --name '^Quorvel   BY:Tarnwick$' >/dev/null
   sleep 1  # let the first paint finish
-  # The frame the window manager drew around the window, as the user sees it.
-  read -r x y w h < <(xwininfo -frame -id "$window" |
-    awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-         /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
-  extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  read -r left right top_edge bottom <<<"${extents:-0 0 0 0}"
-  import -window root -crop "$((w + left + right))x$((h + top_edge + bottom))+$((x - left))+$((y - top_edge))" +repage "$out"
-  kill "$shown" "$manager" 2>/dev/null || true
-  wait "$shown" "$manager" 2>/dev/null || true
+  # The skin draws the frame itself: the window is all there is, 373 x 174, centred as the
+  # Windows one is.
+  import -window root -crop 373x174+773+453 +repage "$out"
+  kill "$shown" 2>/dev/null || true
+  wait "$shown" 2>/dev/null || true
   rm -rf "$XDG_RUNTIME_DIR"
   echo "wrote $out"
   exit 0

@@ -2,6 +2,7 @@
 // that all three draw their banner on the same spot of the screen.
 #pragma once
 
+#include "skin/qt/skinned_window_qt.h"
 #include "ui/qt/main_window_qt.h"
 #include "ui/window_description.h"
 
@@ -16,6 +17,17 @@ inline constexpr const quorvel::ElementDescription& kBanner = quorvel::kMainWind
 inline constexpr const quorvel::ElementDescription& kButton = quorvel::kMainWindowDescription[2];
 inline constexpr const quorvel::ElementDescription& kNumberBox =
     quorvel::kMainWindowDescription[3];
+
+// A subject's top-level window: its size, and where the client area with the banner starts
+// in it. The program draws its skin's frame itself, at the Windows window's outer size; the
+// baselines are the bare client area.
+struct WindowShape {
+  int width, height, client_left, client_top;
+};
+inline constexpr WindowShape kProgramShape = {
+    kFrame.width, kFrame.height, quorvel::kSkinFrameWidth,
+    quorvel::kSkinFrameWidth + quorvel::kSkinCaptionHeight};
+inline constexpr WindowShape kBaselineShape = {kClientWidth, kClientHeight, 0, 0};
 
 // Where the program puts its frame's top-left: centred by the outer size the window has on
 // Windows, on the whole screen, truncated.

@@ -172,6 +172,7 @@ class DisplayWatch {
 struct Subject {
   const char* label;
   std::string exe;
+  bench::WindowShape shape;
   std::vector<std::uint32_t> banner;  // the banner's settled pixels: its complete paint
 };
 
@@ -312,8 +313,8 @@ StartFigures MeasureStart(const DisplayWatch& screen, const Subject& subject, in
     } else if (event.type == MapNotify && event.xmap.event == screen.root() &&
                !event.xmap.override_redirect) {
       const auto known = windows.find(event.xmap.window);
-      if (known == windows.end() || known->second.width != bench::kClientWidth ||
-          known->second.height != bench::kClientHeight) {
+      if (known == windows.end() || known->second.width != subject.shape.width ||
+          known->second.height != subject.shape.height) {
         continue;
       }
       const double mapped = stamp;
@@ -324,7 +325,8 @@ StartFigures MeasureStart(const DisplayWatch& screen, const Subject& subject, in
     }
   }
 
-  const Rect banner = {place.x + bench::kBanner.left, place.y + bench::kBanner.top,
+  const Rect banner = {place.x + subject.shape.client_left + bench::kBanner.left,
+                       place.y + subject.shape.client_top + bench::kBanner.top,
                        bench::kBanner.width, bench::kBanner.height};
   double banner_drawn = -1;  // the last drawing on the banner not yet compared
   double last_banner_drawing = -1;
@@ -399,9 +401,10 @@ bool Settle(const DisplayWatch& screen, Subject& subject, int log) {
     }
   }
   Pause(screen, kPauseMs);
-  const Rect spot = {bench::CentredLeft(screen.width()) + bench::kBanner.left,
-                     bench::CentredTop(screen.height()) + bench::kBanner.top,
-                     bench::kBanner.width, bench::kBanner.height};
+  const Rect spot = {
+      bench::CentredLeft(screen.width()) + subject.shape.client_left + bench::kBanner.left,
+      bench::CentredTop(screen.height()) + subject.shape.client_top + bench::kBanner.top,
+      bench::kBanner.width, bench::kBanner.height};
   const std::set<std::uint32_t> colours(subject.banner.begin(), subject.banner.end());
   std::fprintf(stderr, "%s: banner settled, %zu pixels, %zu colours\n", subject.label,
                subject.banner.size(), colours.size());
@@ -456,9 +459,11 @@ using bench::Argument;
 }  // namespace
 
 int main(int argc, char** argv) {
-  Subject program = {"program", Argument(argc, argv, "--program", ""), {}};
-  Subject qt = {"Qt baseline", Argument(argc, argv, "--qt-baseline", ""), {}};
-  Subject xlib = {"Xlib baseline", Argument(argc, argv, "--xlib-baseline", ""), {}};
+  Subject program = {"program", Argument(argc, argv, "--program", ""), bench::kProgramShape, {}};
+  Subject qt = {"Qt baseline", Argument(argc, argv, "--qt-baseline", ""), bench::kBaselineShape,
+                {}};
+  Subject xlib = {"Xlib baseline", Argument(argc, argv, "--xlib-baseline", ""),
+                  bench::kBaselineShape, {}};
   const int runs = std::atoi(Argument(argc, argv, "--runs", "20"));
   if (program.exe.empty() || qt.exe.empty() || xlib.exe.empty() || runs < 1) {
     std::fprintf(stderr, "usage: bench_driver_linux --program <exe> --qt-baseline <exe> "
@@ -525,7 +530,8 @@ int main(int argc, char** argv) {
   report.Line("");
   report.Line(
       "Start-up counts from just before posix_spawn. Visible: the MapNotify of the subject's "
-      "367x149 top-level window (its _NET_WM_PID the started process), taken off the "
+      "top-level window (373x174 for the program, which draws its skin's frame itself, "
+      "367x149 for the baselines; its _NET_WM_PID the started process), taken off the "
       "driver's X connection. Drawing: DAMAGE of the root window, one event per rectangle; "
       "first drawing is the first rectangle inside the window after it is mapped (for the Xlib "
       "baseline, the server filling in the window's background). Complete banner paint: the "

@@ -217,6 +217,14 @@ class SkinnedWindowTest(ProgramTest):
         key("Escape")
         self.assertTrue(wait_until(lambda: visible_top_level_windows() == shown))
         self.assertTrue(self.program.running(), "Escape on the menu closed the window")
+        # A click on the caption's icon opens it too, as on Windows.
+        _, places = reference()
+        pointer_to(self.program, *middle(places["icon"]))
+        run("xdotool", "click", "1")
+        self.assertTrue(wait_until(lambda: visible_top_level_windows() > shown),
+                        "no menu on the icon")
+        key("Escape")
+        self.assertTrue(wait_until(lambda: visible_top_level_windows() == shown))
         # A right click in the client area opens nothing.
         pointer_to(self.program, CLIENT[0] + 4, CLIENT[1] + 100)
         run("xdotool", "click", "3")
