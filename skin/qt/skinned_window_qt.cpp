@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -247,9 +248,30 @@ void SkinnedWindow::Compose() {
   }
   if (frame_.isNull()) return;
   const paint::Surface s = SurfaceOf(frame_);
-  // The frame, the caption's boxes and the client area's background; the controls paint
-  // their own faces over it.
-  paint::paint_window(s, look_.theme, layout_, State(), nullptr, 0);
+  // The frame and the caption's boxes, strip by strip around the client area as the
+  // Windows library paints them (the client area would cost five times the frame), then
+  // the client area's background: what paint_window draws. The controls paint their own
+  // faces over it.
+  const paint::Rect inner = layout_.inner;
+  const paint::FrameState state = State();
+  const int width = s.w, height = s.h, rows = inner.bottom - inner.top;
+  paint::paint_frame({s.px, 0, 0, width, inner.top}, look_.theme, layout_, state);
+  paint::paint_frame({s.px + static_cast<std::ptrdiff_t>(inner.bottom) * width, 0, inner.bottom,
+                      width, height - inner.bottom},
+                     look_.theme, layout_, state);
+  for (const auto& [left, right] : {std::pair{0, inner.left}, std::pair{inner.right, width}}) {
+    std::vector<std::uint32_t> side(static_cast<std::size_t>(right - left) *
+                                    static_cast<std::size_t>(rows));
+    if (side.empty()) continue;
+    paint::paint_frame({side.data(), left, inner.top, right - left, rows}, look_.theme, layout_,
+                       state);
+    for (int y = 0; y < rows; ++y) {
+      std::memcpy(&s.at(left, inner.top + y),
+                  &side[static_cast<std::size_t>(y) * static_cast<std::size_t>(right - left)],
+                  static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
+    }
+  }
+  paint::fill_rect(s, inner, look_.theme.colour[qskin::background]);
   LayIcon(s);
   DrawCaptionText(s);
   composed_ = true;
