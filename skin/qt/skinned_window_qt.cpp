@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -138,7 +139,7 @@ class SkinnedWindow : public QObject {
   paint::FrameState State() const;
   void Compose();
   void LayIcon(const paint::Surface& s) const;
-  void DrawCaptionText(const paint::Surface& s);
+  void DrawCaptionText(const paint::Surface& s, QImage& caption);
   void Redraw() {
     composed_ = false;
     window_->update();
@@ -168,7 +169,13 @@ class SkinnedWindow : public QObject {
   paint::CaptionBox pressed_ = paint::CaptionBox::none;
   bool pressed_inside_ = false;
   bool right_pressed_ = false;
-  QImage frame_;
+  // The frame's painted strips: the caption, the bottom, the left and the right side.
+  static constexpr int kStrips = 4;
+  struct Strip {
+    QPoint at;
+    QImage image;
+  };
+  std::array<Strip, kStrips> strips_;
   bool composed_ = false;
   Move move_ = Move::kNone;
   QPoint move_window_, move_cursor_;  // where the window and the pointer were at the start
@@ -243,37 +250,39 @@ paint::FrameState SkinnedWindow::State() const {
 }
 
 void SkinnedWindow::Compose() {
-  if (frame_.size() != window_->size()) {
-    frame_ = QImage(window_->size(), QImage::Format_RGB32);
-  }
-  if (frame_.isNull()) return;
-  const paint::Surface s = SurfaceOf(frame_);
   // The frame and the caption's boxes, strip by strip around the client area as the
-  // Windows library paints them (the client area would cost five times the frame), then
-  // the client area's background: what paint_window draws. The controls paint their own
-  // faces over it.
+  // Windows library paints them; the client area is only the skin's background, filled at
+  // each paint, and the controls paint their own faces over it. The caption's strip gets
+  // the icon and the text.
   const paint::Rect inner = layout_.inner;
+  const int width = layout_.width, height = layout_.height;
+  const paint::Rect parts[kStrips] = {{0, 0, width, inner.top},
+                                      {0, inner.bottom, width, height},
+                                      {0, inner.top, inner.left, inner.bottom},
+                                      {inner.right, inner.top, width, inner.bottom}};
   const paint::FrameState state = State();
-  const int width = s.w, height = s.h, rows = inner.bottom - inner.top;
-  paint::paint_frame({s.px, 0, 0, width, inner.top}, look_.theme, layout_, state);
-  paint::paint_frame({s.px + static_cast<std::ptrdiff_t>(inner.bottom) * width, 0, inner.bottom,
-                      width, height - inner.bottom},
-                     look_.theme, layout_, state);
-  for (const auto& [left, right] : {std::pair{0, inner.left}, std::pair{inner.right, width}}) {
-    std::vector<std::uint32_t> side(static_cast<std::size_t>(right - left) *
-                                    static_cast<std::size_t>(rows));
-    if (side.empty()) continue;
-    paint::paint_frame({side.data(), left, inner.top, right - left, rows}, look_.theme, layout_,
-                       state);
-    for (int y = 0; y < rows; ++y) {
-      std::memcpy(&s.at(left, inner.top + y),
-                  &side[static_cast<std::size_t>(y) * static_cast<std::size_t>(right - left)],
-                  static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
+  for (int i = 0; i < kStrips; ++i) {
+    Strip& strip = strips_[static_cast<std::size_t>(i)];
+    const paint::Rect& r = parts[i];
+    strip.at = QPoint(r.left, r.top);
+    if (r.empty()) {
+      strip.image = QImage();
+      continue;
+    }
+    if (strip.image.size() != QSize(r.width(), r.height())) {
+      strip.image = QImage(r.width(), r.height(), QImage::Format_RGB32);
+    }
+    if (strip.image.isNull()) continue;
+    const paint::Surface s = {reinterpret_cast<std::uint32_t*>(strip.image.bits()), r.left, r.top,
+                              r.width(), r.height()};
+    paint::paint_frame(s, look_.theme, layout_, state);
+    if (i == 0) {
+      LayIcon(s);
+      DrawCaptionText(s, strip.image);
+    } else {
+      paint::set_opaque(s);
     }
   }
-  paint::fill_rect(s, inner, look_.theme.colour[qskin::background]);
-  LayIcon(s);
-  DrawCaptionText(s);
   composed_ = true;
 }
 
@@ -298,7 +307,8 @@ void SkinnedWindow::LayIcon(const paint::Surface& s) const {
   }
 }
 
-void SkinnedWindow::DrawCaptionText(const paint::Surface& s) {
+// Into the caption's strip, whose origin is the window's.
+void SkinnedWindow::DrawCaptionText(const paint::Surface& s, QImage& caption) {
   const QString text = window_->windowTitle();
   const paint::CaptionText ct = paint::caption_text(look_.theme, layout_, Active(), aero_);
   if (text.isEmpty() || ct.rect.empty() || ct.reach.empty()) {
@@ -330,7 +340,7 @@ void SkinnedWindow::DrawCaptionText(const paint::Surface& s) {
     }
   }
   paint::set_opaque(s);
-  QPainter p(&frame_);
+  QPainter p(&caption);
   p.setClipRect(QtRect(ct.reach));
   p.setFont(font);
   if (ct.effect == qskin::text_shadow) {
@@ -375,9 +385,13 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool SkinnedWindow::OnPaint(const QPaintEvent& event) {
-  if (!composed_ || frame_.size() != window_->size()) Compose();
+  if (!composed_) Compose();
   QPainter painter(window_);
-  for (const QRect& part : event.region()) painter.drawImage(part.topLeft(), frame_, part);
+  painter.setClipRegion(event.region());
+  for (const Strip& strip : strips_) {
+    if (!strip.image.isNull()) painter.drawImage(strip.at, strip.image);
+  }
+  painter.fillRect(QtRect(layout_.inner), ColourOf(look_.theme.colour[qskin::background]));
   return true;
 }
 
