@@ -78,13 +78,16 @@ void SkinStyle::DrawButton(const QStyleOption& option, QPainter& painter,
   const qskin::Theme& t = look_.theme;
   const auto* button = qstyleoption_cast<const QStyleOptionButton*>(&option);
   const QStyle::State state = option.state;
+  // The keyboard cues are shown, as the system shows them in the program's window, which
+  // is no dialog that would hide them until the keyboard is used: a focused button has its
+  // dotted ring.
   const paint::ButtonState st{
       state.testFlag(State_Enabled),
       state.testFlag(State_Sunken) || state.testFlag(State_On),
       state.testFlag(State_MouseOver),
       state.testFlag(State_HasFocus),
       button != nullptr && button->features.testFlag(QStyleOptionButton::DefaultButton),
-      state.testFlag(State_KeyboardFocusChange)};
+      true};
   const paint::Rect whole = {0, 0, option.rect.width(), option.rect.height()};
   Face face(option.rect.size());
   if (face.image.isNull()) return;

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   PrintRect("edit_inside", {edit.left + 2, edit.top + 2, edit.right - 2, edit.bottom - 2});
   PrintRect("icon", layout.icon);
   PrintRect("banner", InWindow(quorvel::kMainWindowDescription[1]));
+  PrintRect("button", controls[0].rect);
   PrintRect("min", layout.min);
   PrintRect("close", layout.close);
   PrintRect("client", layout.inner, true);

@@ -2,7 +2,9 @@
 windows tree runs under Wine on a screen of its own, of the same size and depth as the
 Linux program's, both windows start alone with the pointer in the screen's corner and the
 number box focused, and their 373 x 174 rectangles must be equal but for the runs of text,
-whose fonts are each platform's, and the regions named below with their reasons.
+whose fonts are each platform's, and the regions named below with their reasons. So again
+after the same input on both: each caption box hot, the button focused by Tab, hot, held
+down, and held with the pointer taken off it.
 
 Skipped, saying so, when the windows tree has not been built."""
 
@@ -156,6 +158,28 @@ class PlatformPixelsTest(ProgramTest):
                 self.assertEqual(differences(shown, expected, OUTER[0], ignored, only=caption),
                                  [])
         self.assertTrue(focused(linux.box()), "the number box lost the focus")
+        # With the focus on the button, moved there by Tab on both.
+        for env in (None, screen.env()):
+            run("xdotool", "mousemove", "0", "0", env=env)
+            run("xdotool", "key", "Tab", env=env)
+        self.assertTrue(wait_until(lambda: focused(linux.button())))
+        faces = [self.compare("the button focused", screen, left_out)]
+        # The button under the pointer, held down on it, and held down with the pointer
+        # taken off it (let go there, it clicks nothing).
+        button = places["button"]
+        over = (PLACE[0] + (button[0] + button[2]) // 2, PLACE[1] + (button[1] + button[3]) // 2)
+        steps = [("the button hot", ["mousemove", str(over[0]), str(over[1])]),
+                 ("the button pressed", ["mousedown", "1"]),
+                 ("the button held, the pointer off it", ["mousemove", "0", "0"])]
+        for label, step in steps:
+            for env in (None, screen.env()):
+                run("xdotool", *step, env=env)
+            faces.append(self.compare(label, screen, left_out))
+        for env in (None, screen.env()):
+            run("xdotool", "mouseup", "1", env=env)
+        # Each step changed the button's face: the states were met, not missed on both.
+        for before, after in zip(faces, faces[1:]):
+            self.assertNotEqual(differences(after, before, OUTER[0], only=button), [])
         # What was left out is a small part of the window, and all of the rest is compared.
         left = sum((r[2] - r[0]) * (r[3] - r[1]) for r in left_out.values())
         self.assertLess(left, OUTER[0] * OUTER[1] // 5)
