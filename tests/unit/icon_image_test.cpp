@@ -66,5 +66,64 @@ TEST(DecodeIconImage, RefusesWhatIsNotA32BitBitmapIcon) {
   EXPECT_FALSE(DecodeIconImage(Bytes(good.begin(), good.end() - 600)).has_value());
 }
 
+IconImage Square(int side, std::vector<std::uint8_t> bgra) {
+  IconImage icon;
+  icon.width = icon.height = side;
+  icon.bgra = std::move(bgra);
+  return icon;
+}
+
+TEST(BoxDownIcon, WeighsByAreaOnPremultipliedAlpha) {
+  struct Case {
+    const char* label;
+    IconImage from;
+    int side;
+    std::vector<std::uint8_t> want;
+  } cases[] = {
+      // Blue, green, red, alpha: a 2 x 2 block becomes one pixel.
+      {"opaque colours are averaged, rounded",
+       Square(2, {10, 20, 30, 255, 20, 30, 40, 255, 30, 40, 50, 255, 41, 50, 60, 255}), 1,
+       {25, 35, 45, 255}},
+      {"a transparent pixel lends no colour, only its alpha",
+       Square(2, {200, 100, 50, 255, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0}), 1,
+       {200, 100, 50, 64}},
+      {"colours weigh by their alpha",
+       Square(2, {0, 0, 0, 255, 255, 255, 255, 85, 0, 0, 0, 0, 0, 0, 0, 0}), 1,
+       {64, 64, 64, 85}},
+      // Three pixels into two: each target takes one and a half source pixels.
+      {"a ratio that is no whole number splits the middle pixel",
+       Square(3, {0, 0, 0, 255, 90, 90, 90, 255, 180, 180, 180, 255,
+                  0, 0, 0, 255, 90, 90, 90, 255, 180, 180, 180, 255,
+                  0, 0, 0, 255, 90, 90, 90, 255, 180, 180, 180, 255}),
+       2, {30, 30, 30, 255, 150, 150, 150, 255, 30, 30, 30, 255, 150, 150, 150, 255}},
+      {"the same side is the same image",
+       Square(1, {1, 2, 3, 4}), 1, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const IconImage out = BoxDownIcon(c.from, c.side);
+    EXPECT_EQ(out.width, c.side);
+    EXPECT_EQ(out.height, c.side);
+    EXPECT_EQ(out.bgra, c.want);
+  }
+}
+
+TEST(BoxDownIcon, TheProgramIconAtTheCaptionsSize) {
+  const std::optional<IconImage> icon = DecodeIconImage(ProgramIcon());
+  ASSERT_TRUE(icon.has_value());
+  const IconImage small = BoxDownIcon(*icon, 16);
+  ASSERT_EQ(small.bgra.size(), 16u * 16 * 4);
+  // Each pixel's alpha is the mean of its 4 x 4 block's.
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      int sum = 0;
+      for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) sum += icon->bgra[((y * 4 + j) * 64 + x * 4 + i) * 4 + 3];
+      }
+      ASSERT_EQ(small.bgra[(y * 16 + x) * 4 + 3], (sum + 8) / 16) << x << ", " << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
