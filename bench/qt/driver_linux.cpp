@@ -570,6 +570,10 @@ int main(int argc, char** argv) {
                 Median(p.visible) / Median(q.visible), 2.0, "x");
   report.Target("start-up to complete banner paint (program / Qt baseline)",
                 Median(p.paint) / Median(q.paint), 2.0, "x");
+  // The skin's share, counted generously: everything the program adds to the unskinned
+  // window of its shape (the banner's decoding and the bus name included).
+  report.Target("added start-up to the complete skinned paint (program - Qt baseline)",
+                Median(p.paint) - Median(q.paint), 10.0, " ms");
   report.Target("peak resident set (program; limit: Qt baseline + 2 MiB)", Median(p.peak_rss),
                 Median(q.peak_rss) + 2, " MiB");
   report.Target("private dirty pages after showing (program; limit: Qt baseline + 2 MiB)",
