@@ -313,10 +313,21 @@ class SkinnedWindowManagedTest(ManagedProgramTest):
         pointer_to(program, 150, 10)
         run("xdotool", "mousedown", "1")
         self.addCleanup(run, "xdotool", "mouseup", "1", check=False)
-        for step in range(1, 6):  # the manager moves it as the pointer goes
-            run("xdotool", "mousemove", str(x + 150 + 10 * step), str(y + 10 + 6 * step))
-        self.assertTrue(wait_until(lambda: geometry(program.xid)[:2] == (x + 50, y + 30)),
-                        geometry(program.xid))
+        # The manager takes the move from where the pointer is when the program has seen
+        # the press, which may be a step or two late: the pointer goes on in small steps
+        # until the window follows, and from then on the window must keep to the pointer.
+        px, py = x + 150, y + 10
+        for _ in range(50):
+            px, py = px + 2, py + 1
+            run("xdotool", "mousemove", str(px), str(py))
+            if wait_until(lambda: geometry(program.xid)[:2] != (x, y), timeout=0.2):
+                break
+        else:
+            self.fail("the window never followed the pointer")
+        wx, wy, _, _ = geometry(program.xid)
+        run("xdotool", "mousemove", str(px + 50), str(py + 30))
+        self.assertTrue(wait_until(lambda: geometry(program.xid)[:2] == (wx + 50, wy + 30)),
+                        (geometry(program.xid), (wx, wy)))
         run("xdotool", "mouseup", "1")
 
     def test_no_maximising_in_any_form(self):
