@@ -14,6 +14,12 @@ struct Rect {
   int left, top, right, bottom;  // right and bottom exclusive
 };
 
+// The frame the skinned window has on Windows, the system's metrics there: a fixed frame of
+// 3 pixels and a caption of 19 above the client area. A platform that draws the frame itself
+// or leaves it to a window manager keeps the client area this leaves of the outer size.
+inline constexpr int kFrameWidth = 3;
+inline constexpr int kCaptionHeight = 19;
+
 // Centred on the whole primary screen, each quotient truncated toward zero.
 Point CentreOnScreen(int screen_width, int screen_height, int width, int height);
 

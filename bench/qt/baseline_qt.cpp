@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
                      bench::kButton.height);
 
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  window.move(screen.x() + bench::CentredLeft(screen.width()),
-              screen.y() + bench::CentredTop(screen.height()));
+  const quorvel::Point place = bench::CentredPlace(screen.width(), screen.height());
+  window.move(screen.x() + place.x, screen.y() + place.y);
   window.show();
   return application.exec();
 }

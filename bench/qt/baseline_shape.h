@@ -2,7 +2,7 @@
 // that all three draw their banner on the same spot of the screen.
 #pragma once
 
-#include "skin/qt/skinned_window_qt.h"
+#include "ui/layout.h"
 #include "ui/qt/main_window_qt.h"
 #include "ui/window_description.h"
 
@@ -25,14 +25,15 @@ struct WindowShape {
   int width, height, client_left, client_top;
 };
 inline constexpr WindowShape kProgramShape = {
-    kFrame.width, kFrame.height, quorvel::kSkinFrameWidth,
-    quorvel::kSkinFrameWidth + quorvel::kSkinCaptionHeight};
+    kFrame.width, kFrame.height, quorvel::kFrameWidth,
+    quorvel::kFrameWidth + quorvel::kCaptionHeight};
 inline constexpr WindowShape kBaselineShape = {kClientWidth, kClientHeight, 0, 0};
 
 // Where the program puts its frame's top-left: centred by the outer size the window has on
-// Windows, on the whole screen, truncated.
-inline constexpr int CentredLeft(int screen_width) { return (screen_width - kFrame.width) / 2; }
-inline constexpr int CentredTop(int screen_height) { return (screen_height - kFrame.height) / 2; }
+// Windows, on the whole screen, by the program's own rule.
+inline quorvel::Point CentredPlace(int screen_width, int screen_height) {
+  return quorvel::CentreOnScreen(screen_width, screen_height, kFrame.width, kFrame.height);
+}
 
 // The baselines' plain banner: one colour, so its paint costs nothing but the fill.
 inline constexpr unsigned kBannerRgb = 0x3A6EA5;

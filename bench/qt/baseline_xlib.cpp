@@ -12,10 +12,11 @@ int main() {
   if (display == nullptr) return 1;
   const int screen = DefaultScreen(display);
   const Window root = RootWindow(display, screen);
-  const Window window = XCreateSimpleWindow(
-      display, root, bench::CentredLeft(DisplayWidth(display, screen)),
-      bench::CentredTop(DisplayHeight(display, screen)), bench::kClientWidth,
-      bench::kClientHeight, 0, BlackPixel(display, screen), WhitePixel(display, screen));
+  const quorvel::Point place =
+      bench::CentredPlace(DisplayWidth(display, screen), DisplayHeight(display, screen));
+  const Window window = XCreateSimpleWindow(display, root, place.x, place.y, bench::kClientWidth,
+                                            bench::kClientHeight, 0, BlackPixel(display, screen),
+                                            WhitePixel(display, screen));
   XStoreName(display, window, "Quorvel baseline");
   Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(display, window, &delete_window, 1);

@@ -401,10 +401,10 @@ bool Settle(const DisplayWatch& screen, Subject& subject, int log) {
     }
   }
   Pause(screen, kPauseMs);
-  const Rect spot = {
-      bench::CentredLeft(screen.width()) + subject.shape.client_left + bench::kBanner.left,
-      bench::CentredTop(screen.height()) + subject.shape.client_top + bench::kBanner.top,
-      bench::kBanner.width, bench::kBanner.height};
+  const quorvel::Point place = bench::CentredPlace(screen.width(), screen.height());
+  const Rect spot = {place.x + subject.shape.client_left + bench::kBanner.left,
+                     place.y + subject.shape.client_top + bench::kBanner.top,
+                     bench::kBanner.width, bench::kBanner.height};
   const std::set<std::uint32_t> colours(subject.banner.begin(), subject.banner.end());
   std::fprintf(stderr, "%s: banner settled, %zu pixels, %zu colours\n", subject.label,
                subject.banner.size(), colours.size());

@@ -4,20 +4,16 @@
 // the toolkit's own look.
 #include "skin/skin_application.h"
 
-#include <optional>
-
 #include "resources/qt/carried_data_qt.h"
 #include "skin/builtin_skins.h"
 #include "skin/qt/skinned_window_qt.h"
-#include "ui/icon_image.h"
 #include "ui/qt/main_window_qt.h"
 
 namespace quorvel {
 
 void OnMainWindowCreated() {
   QWidget* window = MainWindowWidget();
-  const std::optional<IconImage> icon = DecodeIconImage(ProgramIconBytes());
-  if (!AttachSkin(window, BuiltInSkinBytes(kAppliedSkinNumber), icon ? &*icon : nullptr)) return;
+  if (!AttachSkin(window, BuiltInSkinBytes(kAppliedSkinNumber), ProgramIconImage())) return;
   SetSkinAero(window, true);
 }
 

@@ -6,28 +6,10 @@
 #include <QPushButton>
 #include <QStyleOption>
 
+#include "skin/qt/painter_qt.h"
 #include "skinlib/paint/painter.h"
 
 namespace quorvel {
-
-namespace {
-
-QColor ColourOf(qskin::Rgb c) { return QColor(c.r, c.g, c.b); }
-
-QRect QtRect(const qskin::paint::Rect& r) {
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-// A buffer of the painter's for a control of this size, in the control's coordinates.
-struct Face {
-  explicit Face(QSize size) : image(size, QImage::Format_RGB32) {}
-  qskin::paint::Surface Surface() {
-    return {reinterpret_cast<std::uint32_t*>(image.bits()), 0, 0, image.width(), image.height()};
-  }
-  QImage image;
-};
-
-}  // namespace
 
 SkinStyle::SkinStyle(const SkinLook& look) : look_(look) {}
 
@@ -89,14 +71,15 @@ void SkinStyle::DrawButton(const QStyleOption& option, QPainter& painter,
       button != nullptr && button->features.testFlag(QStyleOptionButton::DefaultButton),
       true};
   const paint::Rect whole = {0, 0, option.rect.width(), option.rect.height()};
-  Face face(option.rect.size());
-  if (face.image.isNull()) return;
-  const paint::Surface s = face.Surface();
+  // A buffer of the painter's for the button, in the button's coordinates.
+  QImage face(option.rect.size(), QImage::Format_RGB32);
+  if (face.isNull()) return;
+  const paint::Surface s = SurfaceOf(face);
   // Over the parent's background, the skin's.
   paint::fill_rect(s, whole, t.colour[qskin::background]);
   paint::paint_button(s, t, whole, st);
   paint::set_opaque(s);
-  painter.drawImage(option.rect.topLeft(), face.image);
+  painter.drawImage(option.rect.topLeft(), face);
   if (button == nullptr || button->text.isEmpty()) return;
 
   // The text centred as a block in the label's room, as the system's button draws it.
@@ -121,13 +104,13 @@ void SkinStyle::DrawEditBox(const QStyleOption& option, QPainter& painter) const
   const QStyle::State state = option.state;
   const paint::EditState st{state.testFlag(State_Enabled), state.testFlag(State_ReadOnly),
                             state.testFlag(State_HasFocus), state.testFlag(State_MouseOver)};
-  Face face(option.rect.size());
-  if (face.image.isNull()) return;
-  const paint::Surface s = face.Surface();
+  QImage face(option.rect.size(), QImage::Format_RGB32);
+  if (face.isNull()) return;
+  const paint::Surface s = SurfaceOf(face);
   paint::paint_edit_box(s, look_.theme, {0, 0, option.rect.width(), option.rect.height()},
                         kSkinEditEdge, st);
   paint::set_opaque(s);
-  painter.drawImage(option.rect.topLeft(), face.image);
+  painter.drawImage(option.rect.topLeft(), face);
 }
 
 }  // namespace quorvel

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "skin/qt/painter_qt.h"
 #include "skin/qt/skin_style_qt.h"
 #include "skinlib/paint/painter.h"
 #include "ui/icon_image.h"
@@ -39,16 +40,6 @@ namespace paint = qskin::paint;
 
 constexpr int kCaptionIconSide = 16;
 constexpr int kKeyboardMoveStep = 8;  // pixels an arrow key moves the window by
-
-QColor ColourOf(qskin::Rgb c) { return QColor(c.r, c.g, c.b); }
-
-QRect QtRect(const paint::Rect& r) {
-  return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
-paint::Surface SurfaceOf(QImage& image) {
-  return {reinterpret_cast<std::uint32_t*>(image.bits()), 0, 0, image.width(), image.height()};
-}
 
 // The window's icon as the caption shows it: boxed down to the caption's size.
 std::optional<IconImage> CaptionIcon(const IconImage* icon, int side) {
@@ -184,11 +175,11 @@ class SkinnedWindow : public QObject {
 
 void SkinnedWindow::Dress() {
   const QSize client = window_->size();
-  const int width = client.width() + 2 * kSkinFrameWidth;
-  const int height = client.height() + 2 * kSkinFrameWidth + kSkinCaptionHeight;
-  const paint::Rect inner = {kSkinFrameWidth, kSkinFrameWidth + kSkinCaptionHeight,
-                             kSkinFrameWidth + client.width(),
-                             kSkinFrameWidth + kSkinCaptionHeight + client.height()};
+  const int width = client.width() + 2 * kFrameWidth;
+  const int height = client.height() + 2 * kFrameWidth + kCaptionHeight;
+  const paint::Rect inner = {kFrameWidth, kFrameWidth + kCaptionHeight,
+                             kFrameWidth + client.width(),
+                             kFrameWidth + kCaptionHeight + client.height()};
   // The boxes the window asks for; a window of fixed size has no maximise box.
   const Qt::WindowFlags flags = window_->windowFlags();
   const bool customised = flags.testFlag(Qt::CustomizeWindowHint);
@@ -273,8 +264,7 @@ void SkinnedWindow::Compose() {
       strip.image = QImage(r.width(), r.height(), QImage::Format_RGB32);
     }
     if (strip.image.isNull()) continue;
-    const paint::Surface s = {reinterpret_cast<std::uint32_t*>(strip.image.bits()), r.left, r.top,
-                              r.width(), r.height()};
+    const paint::Surface s = SurfaceOf(strip.image, r.left, r.top);
     paint::paint_frame(s, look_.theme, layout_, state);
     if (i == 0) {
       LayIcon(s);

@@ -13,14 +13,9 @@ class QWidget;
 
 namespace quorvel {
 
-// The frame the window has on Windows, the system's metrics there: a fixed frame of 3
-// pixels and a caption of 19 above the client area. The outer size is the client's plus
-// these, so the client area and everything in it keep their sizes.
-inline constexpr int kSkinFrameWidth = 3;
-inline constexpr int kSkinCaptionHeight = 19;
-
 // Dresses a hidden top-level window, whose children sit at client coordinates, in the skin
-// given as a skin file's bytes: the window becomes frameless at its outer size, its
+// given as a skin file's bytes: the window becomes frameless at its outer size (its client
+// size and the Windows frame of ui/layout.h, so that the client area keeps its size), its
 // children move into the client area below the caption, and the skin paints it from then
 // on. The bytes are decoded before it returns and not referenced afterwards. The caption
 // shows the icon given, boxed down to 16 x 16 (none for a null one). False, with nothing

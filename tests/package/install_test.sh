@@ -19,15 +19,7 @@ say() { echo "$*"; }
 fail() { echo "FAIL: $*"; exit 1; }
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
-# Bounded wait: runs the check every 20 ms until it holds or the seconds are up.
-wait_for() { # seconds, command...
-  local tries=$(( $1 * 50 )); shift
-  until "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.02
-  done
-}
+source "$(dirname "$0")/../wait_for.sh"
 installed() { dpkg-query -W -f='${db:Status-Status}' quorvel 2>/dev/null | grep -qvx 'not-installed'; }
 apt() { env DEBIAN_FRONTEND=noninteractive apt-get -y -q "$@" >"$work/apt.log" 2>&1; }
 

@@ -6,16 +6,13 @@
 
 #include "ui/feedback_request.h"
 #include "ui/qt/main_window_qt.h"
+#include "ui/qt/text_qt.h"
 
 namespace quorvel {
 
 namespace {
 
-QString FromView(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString BusName() { return FromView(FeedbackBusName(getpid())); }
+QString BusName() { return FromUtf8(FeedbackBusName(getpid())); }
 
 }  // namespace
 
@@ -25,18 +22,18 @@ BannerFeedbackService::~BannerFeedbackService() {
   if (!offered_) return;
   QDBusConnection bus = QDBusConnection::sessionBus();
   bus.unregisterService(BusName());
-  bus.unregisterObject(FromView(kFeedbackObjectPath));
+  bus.unregisterObject(FromUtf8(kFeedbackObjectPath));
 }
 
 void BannerFeedbackService::Offer() {
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.isConnected()) return;
-  if (!bus.registerObject(FromView(kFeedbackObjectPath), this,
+  if (!bus.registerObject(FromUtf8(kFeedbackObjectPath), this,
                           QDBusConnection::ExportAllSlots)) {
     return;
   }
   if (!bus.registerService(BusName())) {
-    bus.unregisterObject(FromView(kFeedbackObjectPath));
+    bus.unregisterObject(FromUtf8(kFeedbackObjectPath));
     return;
   }
   offered_ = true;

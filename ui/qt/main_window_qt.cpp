@@ -22,6 +22,7 @@
 #include "ui/layout.h"
 #include "ui/qt/banner_feedback_qt.h"
 #include "ui/qt/banner_qt.h"
+#include "ui/qt/text_qt.h"
 
 namespace quorvel {
 
@@ -38,10 +39,6 @@ struct MainWindowState {
 };
 
 MainWindowState g_main;  // the program has exactly one window
-
-QString FromUtf8(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::optional<std::size_t> ElementIndex(const QWidget* widget) {
   for (std::size_t i = 1; i < g_main.description.size(); ++i) {
@@ -79,8 +76,8 @@ QString AcceptedCharacters(const QString& typed) {
 }
 
 QIcon ProgramIcon() {
-  const std::optional<IconImage> image = DecodeIconImage(ProgramIconBytes());
-  if (!image) return QIcon();
+  const IconImage* image = ProgramIconImage();
+  if (image == nullptr) return QIcon();
   // Blue, green, red, alpha is this machine's byte order of a 32-bit ARGB image.
   const QImage pixels(image->bgra.data(), image->width, image->height, image->width * 4,
                       QImage::Format_ARGB32);
@@ -288,6 +285,11 @@ void ShowMainWindow() {
 bool MainWindowExists() { return g_main.window != nullptr; }
 
 QWidget* MainWindowWidget() { return g_main.window; }
+
+const IconImage* ProgramIconImage() {
+  static const std::optional<IconImage> image = DecodeIconImage(ProgramIconBytes());
+  return image ? &*image : nullptr;
+}
 
 std::int32_t RaiseBannerFeedback(std::int32_t first, std::int32_t second) {
   if (g_main.deliver_events && g_main.events.banner_feedback != nullptr) {
