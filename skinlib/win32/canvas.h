@@ -21,7 +21,6 @@ struct Canvas {
   void destroy();
   // Copies the canvas to dst, whose origin is that of the painted thing.
   void present(HDC dst) const;
-  bool contains(int x, int y) const { return x >= ox && y >= oy && x < ox + w && y < oy + h; }
   // The painter's view of the pixels; GDI's drawing must be flushed before it paints.
   paint::Surface surface() const { return paint::Surface{px, ox, oy, w, h}; }
 };
