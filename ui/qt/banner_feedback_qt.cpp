@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
 
 #include "ui/feedback_request.h"
 #include "ui/qt/main_window_qt.h"
@@ -13,6 +15,9 @@ namespace quorvel {
 namespace {
 
 QString BusName() { return FromUtf8(FeedbackBusName(getpid())); }
+
+constexpr unsigned kDoNotQueue = 4;     // RequestName: fail at once rather than wait in line
+constexpr unsigned kPrimaryOwner = 1;   // RequestName's answer: the name is ours
 
 }  // namespace
 
@@ -32,11 +37,28 @@ void BannerFeedbackService::Offer() {
                           QDBusConnection::ExportAllSlots)) {
     return;
   }
-  if (!bus.registerService(BusName())) {
-    bus.unregisterObject(FromUtf8(kFeedbackObjectPath));
-    return;
-  }
-  offered_ = true;
+  // The request leaves now, before the window is shown, so the bus has given the name out
+  // by the time anyone can see the window; only its answer, which the first frame does not
+  // need, is taken later by the event loop.
+  QDBusMessage request = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("RequestName"));
+  request << BusName() << kDoNotQueue;
+  offered_ = bus.callWithCallback(request, this, SLOT(OnNameAnswer(uint)),
+                                  SLOT(OnNameRefused(QDBusError)));
+  if (!offered_) bus.unregisterObject(FromUtf8(kFeedbackObjectPath));
+}
+
+void BannerFeedbackService::OnNameAnswer(uint answer) {
+  if (answer != kPrimaryOwner) OnNameRefused(QDBusError());
+}
+
+void BannerFeedbackService::OnNameRefused(const QDBusError&) {
+  if (!offered_) return;
+  offered_ = false;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  bus.unregisterService(BusName());  // in case the bus gave it after all
+  bus.unregisterObject(FromUtf8(kFeedbackObjectPath));
 }
 
 // Called by the bus on the main thread, one request at a time, as the window's other events.

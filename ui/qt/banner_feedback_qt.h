@@ -2,6 +2,7 @@
 // component calls with two 32-bit integers and that answers with the handler's result.
 #pragma once
 
+#include <QDBusError>
 #include <QObject>
 
 namespace quorvel {
@@ -23,11 +24,15 @@ class BannerFeedbackService : public QObject {
   ~BannerFeedbackService() override;
 
   // Offers the method under this process's bus name; without a session bus the program
-  // runs on without it.
+  // runs on without it. The bus's answer arrives through the event loop.
   void Offer();
 
  public Q_SLOTS:
   int Feedback(int first, int second);
+
+ private Q_SLOTS:
+  void OnNameAnswer(uint answer);
+  void OnNameRefused(const QDBusError& error);
 
  private:
   bool offered_ = false;

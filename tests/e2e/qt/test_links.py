@@ -16,12 +16,17 @@ def bus_name(program):
     return f"org.tarnwick.Quorvel.Pid{program.pid}"
 
 
-def feedback(program, *arguments):
-    """gdbus's answer to a Feedback call, or its error."""
+def feedback_like(program, method, *arguments):
+    """gdbus's answer to a call of the method at the banner's path, or its error."""
     result = subprocess.run(["gdbus", "call", "--session", "--dest", bus_name(program),
-                             "--object-path", BANNER_PATH, "--method", FEEDBACK,
+                             "--object-path", BANNER_PATH, "--method", method,
                              "--", *arguments], capture_output=True, text=True, timeout=30)
     return result.stdout.strip() if result.returncode == 0 else "error: " + result.stderr
+
+
+def feedback(program, *arguments):
+    """gdbus's answer to a Feedback call, or its error."""
+    return feedback_like(program, FEEDBACK, *arguments)
 
 
 def zombies_of(program):
@@ -84,6 +89,16 @@ class FeedbackTest(ProgramTest):
         self.assertEqual(wait_for_openings(program, 2), [HOME_PAGE.encode()] * 2)
         self.assertTrue(wait_until(lambda: not zombies_of(program)))
         self.assertTrue(program.running())
+
+    def test_the_bus_reaches_nothing_but_the_method(self):
+        program = self.start()
+        program.x_window()
+        # The program's own handling of the bus's answers is no method for others: called
+        # from outside, it would give the name away.
+        answer = feedback_like(program, "org.tarnwick.Quorvel.Banner.OnNameAnswer", "uint32 0")
+        self.assertTrue(answer.startswith("error:"), answer)
+        self.assertEqual(feedback(program, "7", "9"), "(0,)")
+        self.assertEqual(wait_for_openings(program, 1), [HOME_PAGE.encode()])
 
     def test_many_requests_leave_the_memory_flat(self):
         program = self.start()
