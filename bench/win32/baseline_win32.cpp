@@ -1,7 +1,9 @@
 // The floor the program is measured against: the least Win32 program that shows the same
 // window, a plain STATIC, EDIT and BUTTON at the program's places, and closes on WM_CLOSE.
-// No skin, no picture decoding, no COM, no C++ library.
+// No skin, no picture decoding, no C++ library. Built twice: the floor starts COM first as
+// the program has to (BENCH_BASELINE_COM), the bare window does not.
 #include <windows.h>
+#include <ole2.h>
 
 #include "bench/win32/baseline_window.h"
 #include "ui/window_description.h"
@@ -32,6 +34,9 @@ const char* ClassFor(quorvel::ElementKind kind) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+#ifdef BENCH_BASELINE_COM
+  OleInitialize(nullptr);
+#endif
   WNDCLASSA window_class = {};
   window_class.lpfnWndProc = WindowProcedure;
   window_class.hInstance = instance;
@@ -69,5 +74,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+#ifdef BENCH_BASELINE_COM
+  OleUninitialize();
+#endif
   return 0;
 }
