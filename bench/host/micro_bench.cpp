@@ -43,17 +43,26 @@ struct Composition {
   const char* floor;
 };
 
+// One allocation and one copy of the text: the least the command line has to do.
 quorvel::Text Copy(std::string_view text) { return quorvel::Text(text); }
 
-// One allocation and one copy of the text: the least any composition has to do.
-constexpr const char* kDigitsCopy = "Copy of the digits (floor)";
+// The avatar's address holds the number four times: one allocation and four copies of it
+// are the same bytes written.
+quorvel::Text CopyFourTimes(std::string_view text) {
+  quorvel::Text copies;
+  copies.reserve(4 * text.size());
+  for (int i = 0; i < 4; ++i) copies.append(text);
+  return copies;
+}
+
+constexpr const char* kDigitsCopy = "Four copies of the digits (floor)";
 constexpr const char* kAddressCopy = "Copy of the address (floor)";
 
 const Composition kCompositions[] = {
     {"ComposeAvatarAddress", Digits,
      [](std::string_view text) { return quorvel::ComposeAvatarAddress(quorvel::kAvatarHost, text); },
      kDigitsCopy},
-    {kDigitsCopy, Digits, Copy, nullptr},
+    {kDigitsCopy, Digits, CopyFourTimes, nullptr},
     {"ComposeOpenerCommandLine", Address, quorvel::ComposeOpenerCommandLine, kAddressCopy},
     {kAddressCopy, Address, Copy, nullptr},
 };
@@ -241,7 +250,7 @@ int main(int argc, char** argv) {
                   composition.name, own, floor, ratio, ratio <= 1.2 ? "pass" : "**FAIL**");
     targets += row;
     std::snprintf(row, sizeof row,
-                  "| %s at 1 MiB / a plain copy of the same 1 MiB | %.2fx | (reference) | - |\n",
+                  "| %s at 1 MiB / its plain copy of the same bytes | %.2fx | (reference) | - |\n",
                   composition.name, composed_ns / copied_ns);
     targets += row;
   }

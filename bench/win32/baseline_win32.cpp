@@ -1,10 +1,12 @@
 // The floor the program is measured against: the least Win32 program that shows the same
 // window, a plain STATIC, EDIT and BUTTON at the program's places, and closes on WM_CLOSE.
-// No skin, no picture decoding, no C++ library. Built twice: the floor starts COM first as
-// the program has to (BENCH_BASELINE_COM), the bare window does not.
+// No skin, no picture decoding. Built twice: the floor starts COM first as the program has
+// to (BENCH_BASELINE_COM) and its button makes the bare automation calls of the program's
+// click; the bare window does neither.
 #include <windows.h>
 #include <ole2.h>
 
+#include "bench/win32/bare_run_win32.h"
 #include "bench/win32/baseline_window.h"
 #include "ui/window_description.h"
 
@@ -14,6 +16,18 @@ constexpr const char* kClassName = bench::kBaselineClassName;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+#ifdef BENCH_BASELINE_COM
+  // The button's number does not fit the message's 16 bits: the control says its own.
+  if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED &&
+      static_cast<std::uint32_t>(GetDlgCtrlID(reinterpret_cast<HWND>(lparam))) ==
+          quorvel::kButtonNumber) {
+    char command[4096] = {};
+    const DWORD length = GetEnvironmentVariableA(bench::kBaselineCommandVariable, command,
+                                                 sizeof command);
+    if (length > 0 && length < sizeof command) bench::BareRun(command);
+    return 0;
+  }
+#endif
   if (message == WM_DESTROY) {
     PostQuitMessage(0);
     return 0;

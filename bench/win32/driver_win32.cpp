@@ -485,6 +485,8 @@ int main(int argc, char** argv) {
   }
   OleInitialize(nullptr);
   const std::string command_line = OpenerCommandLine();
+  // What the baseline's button runs: the command line the program's click composes.
+  SetEnvironmentVariableA(bench::kBaselineCommandVariable, command_line.c_str());
 
   // Warm-up starts, which also fix the pixels of each banner's complete paint.
   for (Subject* subject : {&program, &baseline, &bare}) {
@@ -512,7 +514,11 @@ int main(int argc, char** argv) {
   Series& program_again = measured[0].again;
   Series& baseline_first = measured[1].first;
   Series& baseline_again = measured[1].again;
-  std::vector<double> first_clicks, later_clicks, cold_bare, warm_bare;
+  // The clicks of the program and of the baseline's button, whose handler makes the bare call.
+  struct Clicks {
+    std::vector<double> first, later;
+  } program_clicks, baseline_clicks;
+  std::vector<double> cold_bare, warm_bare;
   std::vector<double> program_trips, baseline_trips;
   int failures = 0;
   auto record = [&](Series& series, const StartFigures& f, const char* what, int run) {
@@ -528,20 +534,22 @@ int main(int argc, char** argv) {
     for (int turn = 0; turn < kSubjects; ++turn) {
       Measured& m = measured[(run + turn) % kSubjects];
       const bool is_program = m.subject == &program;
+      const bool clicks = is_program || m.subject == &baseline;
       e2e::TempFolder folder("bench");
       CopyFileA(m.subject->exe.c_str(), (folder.path() + "\\" + m.subject->file_name).c_str(),
                 FALSE);
       Sleep(250);  // what the last start or click left behind settles first
       record(m.first, MeasureStart(*m.subject, folder.path(), false), m.subject->label, run);
       Sleep(250);
-      const StartFigures again = MeasureStart(*m.subject, folder.path(), is_program);
+      const StartFigures again = MeasureStart(*m.subject, folder.path(), clicks);
       record(m.again, again, m.subject->label, run);
       std::vector<double>& trips = is_program ? program_trips : baseline_trips;
       trips.insert(trips.end(), again.message_ms.begin(), again.message_ms.end());
-      if (!is_program) continue;
-      if (again.first_click_ms >= 0) first_clicks.push_back(again.first_click_ms);
+      if (!clicks) continue;
+      Clicks& made = is_program ? program_clicks : baseline_clicks;
+      if (again.first_click_ms >= 0) made.first.push_back(again.first_click_ms);
       for (double ms : again.later_clicks_ms) {
-        if (ms >= 0) later_clicks.push_back(ms);
+        if (ms >= 0) made.later.push_back(ms);
       }
     }
     const double cold = ColdBareRun();
@@ -565,7 +573,8 @@ int main(int argc, char** argv) {
                 "the bare window without COM, their order turning every run; each run in a fresh "
                 "folder (\"first start\": the "
                 "program writes its skin library there; \"again\": a second start in the same "
-                "folder, the library present), each start after a 250 ms pause. %d failed "
+                "folder, the library present), each start after a 250 ms pause; the program and the "
+                "baseline are clicked in their second start. %d failed "
                 "measurements.",
                 runs, failures);
   report.Line(line);
@@ -579,12 +588,15 @@ int main(int argc, char** argv) {
       "window, polled every millisecond. Complete banner paint: the first poll at which the "
       "banner's screen pixels (GetDC(NULL) and BitBlt; the STATIC for the baseline) equal "
       "those of a warm-up start left to settle. Memory: GetProcessMemoryInfo 200 ms after "
-      "that paint. Click: SendMessage BM_CLICK from the driver, which returns once the "
-      "handler has; the bare call takes the steps the click must take, with the system's "
-      "calls alone: CLSIDFromProgID, CoCreateInstance, OleRun, QueryInterface for "
+      "that paint. Click: SendMessage BM_CLICK from the driver to the button, which returns once "
+      "the handler has: the program's, and the baseline's plain BUTTON, whose parent makes "
+      "the bare calls on BN_CLICKED (the first click the first automation call of its "
+      "process, as the program's is). The bare calls take the steps the click must take, "
+      "with the system's calls alone: CLSIDFromProgID, CoCreateInstance, OleRun, QueryInterface for "
       "IDispatch, GetTypeInfo, the type information's GetIDsOfNames, GetTypeAttr and "
       "GetFuncDesc up to Run's, Invoke of Run (same command line, style 1, no waiting), the "
-      "releases; made by the driver, or by a fresh process of it for the first click. After each click the driver waits for the "
+      "releases; they are also made alone by the driver, or by a fresh process of it for the "
+      "first click, without the button and the message's trip. After each click the driver waits for the "
       "processes it started to end. The message's trip: WM_NULL sent from the driver to the "
       "button and answered, 10 times in each second start.");
   report.Line("");
@@ -620,9 +632,8 @@ int main(int argc, char** argv) {
   const Series& bare_again = measured[3].again;
   report.Pair("close: WM_CLOSE to process exit, first start (ms)", program_first.close,
               baseline_first.close);
-  report.Row("close: WM_CLOSE to process exit, again, after the clicks (ms)", "program",
-             program_again.close);
-  report.Row("close: WM_CLOSE to process exit, again (ms)", "baseline", baseline_again.close);
+  report.Pair("close: WM_CLOSE to process exit, again, after the clicks (ms)", program_again.close,
+              baseline_again.close);
   report.Pair("peak working set, first start (MiB)", program_first.peak, bare_first.peak,
               "bare window, no COM");
   report.Pair("peak working set, again (MiB)", program_again.peak, bare_again.peak,
@@ -632,9 +643,15 @@ int main(int argc, char** argv) {
   report.Pair("private bytes after showing, again (MiB)", program_again.priv, bare_again.priv,
               "bare window, no COM");
   const double click_first = report.Pair("click: BM_CLICK sent to handler returned, first click (ms)",
-                                         first_clicks, cold_bare, "bare Run call, fresh process");
+                                         program_clicks.first, baseline_clicks.first);
+  const double bare_first_click =
+      report.Pair("click: BM_CLICK sent to handler returned, first click (ms)",
+                  program_clicks.first, cold_bare, "bare calls alone, fresh process");
   const double click_later = report.Pair("click: BM_CLICK sent to handler returned, later clicks (ms)",
-                                         later_clicks, warm_bare, "bare Run call, warm");
+                                         program_clicks.later, baseline_clicks.later);
+  const double bare_later_click =
+      report.Pair("click: BM_CLICK sent to handler returned, later clicks (ms)",
+                  program_clicks.later, warm_bare, "bare calls alone, warm");
   report.Pair("a message to the button and its answer, from the driver (WM_NULL, ms)",
               program_trips, baseline_trips);
 
@@ -664,17 +681,20 @@ int main(int argc, char** argv) {
                          " (baseline / its second copy)",
                      f.noise, "x");
   }
-  report.Target("first click / bare Run call in a fresh process", click_first, 1.10, "x");
-  report.Target("later clicks / bare Run call, warm", click_later, 1.10, "x");
+  report.Target("first click (program / the baseline's button making the bare calls)",
+                click_first, 1.10, "x");
+  report.Target("later clicks (program / the baseline's button making the bare calls)",
+                click_later, 1.10, "x");
+  report.Reference("first click (program / the bare calls alone, made by a fresh driver process)",
+                   bare_first_click, "x");
+  report.Reference("later clicks (program / the bare calls alone, made by the driver)",
+                   bare_later_click, "x");
   {
     // The part of the click the driver's own bare call does not pay: the trip across.
     const double trip = median(program_trips), bare = median(warm_bare);
-    char row[256];
-    std::snprintf(row, sizeof row,
-                  "| later clicks less the message's trip to the program and back / bare Run "
-                  "call, warm | %.2fx | (reference) | - |\n",
-                  bare > 0 ? (median(later_clicks) - trip) / bare : 0.0);
-    report.targets += row;
+    report.Reference("later clicks less the message's trip to the program and back / the bare "
+                     "calls alone, made by the driver",
+                     bare > 0 ? (median(program_clicks.later) - trip) / bare : 0.0, "x");
   }
 
   if (!phases.empty()) {
