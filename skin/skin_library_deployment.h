@@ -11,7 +11,6 @@
 
 #include "skin/outside_functions.h"
 
-
 namespace quorvel {
 
 inline constexpr std::uint32_t kSkinLibraryImageSize = 88576;  // 0x15A00
