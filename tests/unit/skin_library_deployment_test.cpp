@@ -51,7 +51,9 @@ class FakeFileSystem : public DeploymentFileSystem {
     attributes.erase(path);
     return files.erase(path) != 0;
   }
-  void MakeFolder(const std::u16string& path) override { calls.push_back("folder " + Utf8(path)); }
+  void MakeFolder(const std::u16string& path) override {
+    calls.push_back("folder " + Utf8(path));
+  }
 };
 
 const std::vector<std::uint8_t> kImage(kSkinLibraryImageSize, 0x4D);
@@ -148,7 +150,9 @@ TEST(UserLibraryFolder, TheProductAndTheVersionUnderTheLocalFolder) {
   EXPECT_EQ(UserLibraryFolder(u"", u"1.0.0.0"), u"");  // no local folder: no place
 }
 
-std::u16string Wide(const char* ascii) { return {ascii, ascii + std::char_traits<char>::length(ascii)}; }
+std::u16string Wide(const char* ascii) {
+  return {ascii, ascii + std::char_traits<char>::length(ascii)};
+}
 
 TEST(EnsureSkinLibrary, TheUserFolderOnlyWhenTheExecutablesFolderTakesNoFile) {
   using Write = DeploymentFileSystem::WriteResult;
