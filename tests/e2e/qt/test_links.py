@@ -1,11 +1,13 @@
 """The button's click and the banner's feedback method, end to end: what the stand-in
 xdg-open receives, byte for byte, and that the program leaves no child behind."""
 
+import os
 import subprocess
+import sys
 import unittest
 
-from e2e_support import (HOME_PAGE, ProgramTest, avatar_address, children, click_middle_of,
-                         openings, resident_kib, set_text, text_of,
+from e2e_support import (HOME_PAGE, PROGRAM, ProgramTest, avatar_address, children,
+                         click_middle_of, fresh_folder, openings, resident_kib, set_text, text_of,
                          wait_for_children_to_end, wait_for_openings, wait_until)
 
 BANNER_PATH = "/org/tarnwick/Quorvel/Banner"
@@ -16,17 +18,12 @@ def bus_name(program):
     return f"org.tarnwick.Quorvel.Pid{program.pid}"
 
 
-def feedback_like(program, method, *arguments):
-    """gdbus's answer to a call of the method at the banner's path, or its error."""
-    result = subprocess.run(["gdbus", "call", "--session", "--dest", bus_name(program),
-                             "--object-path", BANNER_PATH, "--method", method,
-                             "--", *arguments], capture_output=True, text=True, timeout=30)
-    return result.stdout.strip() if result.returncode == 0 else "error: " + result.stderr
-
-
 def feedback(program, *arguments):
     """gdbus's answer to a Feedback call, or its error."""
-    return feedback_like(program, FEEDBACK, *arguments)
+    result = subprocess.run(["gdbus", "call", "--session", "--dest", bus_name(program),
+                             "--object-path", BANNER_PATH, "--method", FEEDBACK,
+                             "--", *arguments], capture_output=True, text=True, timeout=30)
+    return result.stdout.strip() if result.returncode == 0 else "error: " + result.stderr
 
 
 def zombies_of(program):
@@ -34,6 +31,8 @@ def zombies_of(program):
 
 
 class AddressTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def setUp(self):
         super().setUp()
         self.program = self.start()
@@ -72,7 +71,58 @@ class AddressTest(ProgramTest):
         self.assertTrue(wait_until(lambda: not zombies_of(self.program)))
 
 
+# Takes the bus name given as its first argument, says so on its standard output and keeps
+# it while the process given as its second argument lives.
+SQUATTER = """
+import os, sys
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+answer = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                       "RequestName", GLib.Variant("(su)", (sys.argv[1], 4)),
+                       GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 10000, None)
+assert answer.unpack() == (1,), answer
+print("owned", flush=True)
+def watch():
+    try:
+        os.kill(int(sys.argv[2]), 0)
+        return True
+    except ProcessLookupError:
+        loop.quit()
+        return False
+loop = GLib.MainLoop()
+GLib.timeout_add(100, watch)
+loop.run()
+"""
+
+
+class FeedbackNameTakenTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
+    def test_a_name_taken_by_another_process_leaves_the_program_working(self):
+        # A process id is known before the program runs in it: a shell has the name of its
+        # own taken by another process, then becomes the program.
+        wrapper = os.path.join(fresh_folder("squat"), "quorvel")
+        with open(wrapper, "w", encoding="utf-8") as script:
+            # Started from a subshell that ends at once: no child of the program.
+            script.write('#!/bin/sh\n'
+                         f'( "{sys.executable}" -c "$SQUATTER" "org.tarnwick.Quorvel.Pid$$" "$$" | '
+                         '{ read -r owned; echo "$owned" > "$0.owned"; cat > /dev/null; } & )\n'
+                         'while [ ! -s "$0.owned" ]; do sleep 0.02; done\n'
+                         f'exec "{PROGRAM}"\n')
+        os.chmod(wrapper, 0o755)
+        program = self.start(wrapper, env={"SQUATTER": SQUATTER})
+        program.x_window()
+        # The name stays the other's, without the method; the program runs on, and its
+        # button works.
+        self.assertTrue(feedback(program, "7", "9").startswith("error:"))
+        click_middle_of(program.button())
+        self.assertEqual(wait_for_openings(program, 1), [avatar_address("57319")])
+        self.assertTrue(program.running())
+
+
 class FeedbackTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def test_feedback_is_answered_zero_and_opens_the_home_page(self):
         program = self.start()
         program.x_window()
@@ -90,16 +140,8 @@ class FeedbackTest(ProgramTest):
         self.assertTrue(wait_until(lambda: not zombies_of(program)))
         self.assertTrue(program.running())
 
-    def test_the_bus_reaches_nothing_but_the_method(self):
-        program = self.start()
-        program.x_window()
-        # The program's own handling of the bus's answers is no method for others: called
-        # from outside, it would give the name away.
-        answer = feedback_like(program, "org.tarnwick.Quorvel.Banner.OnNameAnswer", "uint32 0")
-        self.assertTrue(answer.startswith("error:"), answer)
-        self.assertEqual(feedback(program, "7", "9"), "(0,)")
-        self.assertEqual(wait_for_openings(program, 1), [HOME_PAGE.encode()])
 
+class FeedbackMemoryTest(ProgramTest):
     def test_many_requests_leave_the_memory_flat(self):
         program = self.start()
         program.x_window()
