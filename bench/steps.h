@@ -41,13 +41,20 @@ inline void AddSteps(StepTable& table, const std::string& file_name) {
   std::fclose(file);
 }
 
+// The memory columns only when some step has them.
 inline std::string StepsMarkdown(const StepTable& table) {
+  const bool memory_known = std::any_of(table.begin(), table.end(), [](const auto& step) {
+    return !step.second.working_set.empty();
+  });
   std::string text =
-      "| step | n | median (ms) | p25 | p75 | working set added (KiB, median) | private bytes added (KiB, median) |\n"
-      "|---|---|---|---|---|---|---|\n";
+      memory_known
+          ? "| step | n | median (ms) | p25 | p75 | working set added (KiB, median) | private "
+            "bytes added (KiB, median) |\n|---|---|---|---|---|---|---|\n"
+          : "| step | n | median (ms) | p25 | p75 |\n|---|---|---|---|---|\n";
   for (const auto& [name, figures] : table) {
     const Summary s = Summarize(figures.ms);
-    char memory[128] = "| | |";
+    char memory[128] = "|";
+    if (memory_known) std::snprintf(memory, sizeof memory, "| | |");
     if (!figures.working_set.empty()) {
       std::snprintf(memory, sizeof memory, "| %.0f | %.0f |",
                     Summarize(figures.working_set).median,

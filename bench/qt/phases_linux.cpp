@@ -105,7 +105,7 @@ void TimePieces() {
   const QString name = QStringLiteral("org.tarnwick.QuorvelBench.Pid%1").arg(getpid());
   g_last = NowMs();
   if (bus.registerService(name)) {
-    Step("alone: a bus name taken, waiting for the answer (what the first frame no longer waits for)");
+    Step("alone: a bus name's round trip (the program's is answered while its window is built)");
     bus.unregisterService(name);
   }
 }
@@ -121,7 +121,7 @@ int main() {
   Step("SendStartSignal");
   const quorvel::MainWindowEvents events = quorvel::ProgramMainWindowEvents();
   if (!quorvel::CreateMainWindow(quorvel::kMainWindowDescription, events)) return 1;
-  Step("CreateMainWindow: window and elements, hidden, the bus name asked for");
+  Step("CreateMainWindow: window and elements, hidden, the bus name asked for and given");
   if (events.created != nullptr) events.created();
   Step("the created event: the skin unpacked and read, the window dressed");
   FirstFrame frame(BannerWidget());
