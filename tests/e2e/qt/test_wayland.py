@@ -1,0 +1,119 @@
+"""The window on a Wayland compositor (the session's sway): the skin's shape through the
+window's alpha, the same pixels as the X11 window inside it and the compositor's background
+outside it; moving, which only the compositor can do; and no full screen."""
+
+import os
+import subprocess
+import unittest
+
+from e2e_support import (OUTER, SCREEN, TITLE, ProgramTest, button_down, button_up, focused,
+                         geometry, key, opens_a_menu, pointer_at, run, screen_pixels, sway,
+                         sway_window, wait_until)
+from test_skin import cut_corners, differences, reference
+from test_skin_pixels import Screen, text_runs
+
+
+def x11_program(test, screen):
+    """The program on the X screen given, its window focused; its window's place there."""
+    program = test.start(env={"DISPLAY": screen.display, "QT_QPA_PLATFORM": "xcb"})
+    env = screen.env()
+    ids = wait_until(lambda: run("xdotool", "search", "--onlyvisible", "--pid",
+                                 str(program.pid), "--name", f"^{TITLE}$", check=False,
+                                 env=env).split())
+    test.assertTrue(ids, "no window on the X screen")
+    run("xdotool", "mousemove", "0", "0", env=env)
+    run("xdotool", "windowfocus", "--sync", ids[0], env=env)
+    test.assertTrue(wait_until(lambda: focused(program.box())))
+    out = run("xwininfo", "-id", ids[0], env=env)
+    x = int(out.split("Absolute upper-left X:")[1].split()[0])
+    y = int(out.split("Absolute upper-left Y:")[1].split()[0])
+    return x, y
+
+
+class WaylandWindowTest(ProgramTest):
+    LANES = ("wayland",)
+
+    def setUp(self):
+        super().setUp()
+        pointer_at(0, 0)  # nothing of the window starts hot
+        self.program = self.start_focused()
+        self.window = self.program.xid
+
+    def place(self):
+        return geometry(self.window)[:2]
+
+    def test_the_x11_windows_pixels_inside_the_shape_and_the_background_outside(self):
+        _, places = reference()
+        corners = cut_corners(places)
+        self.assertGreater(len(corners), 4, "skin 9 has rounded corners")
+        screen = Screen(None)
+        self.addCleanup(screen.stop)
+        x11_place = x11_program(self, screen)
+        x, y, width, height = geometry(self.window)
+        self.assertEqual((width, height), OUTER)
+        # The compositor's background, beside the window and far from it.
+        background = screen_pixels(x - 1, y, 1, 1)[0]
+        self.assertEqual(screen_pixels(SCREEN[0] - 5, SCREEN[1] - 5, 1, 1)[0], background)
+        leave_out = list(text_runs(places).values()) + corners
+        last = {}
+
+        def alike():
+            shown = screen_pixels(x, y, width, height)
+            x11 = screen_pixels(*x11_place, width, height, env=screen.env())
+            last["wrong"] = differences(shown, x11, width, leave_out)
+            last["shown"], last["x11"] = shown, x11
+            return not last["wrong"]
+        wait_until(alike)
+        wrong = last["wrong"]
+        self.assertEqual(wrong[:20], [], f"{len(wrong)} pixels differ from the X11 window's")
+        shown = last["shown"]
+        outside = {shown[r[1] * width + c] for r in corners for c in range(r[0], r[2])}
+        self.assertEqual(outside, {background}, "the pixels outside the shape")
+        # And the first pixel inside each cut row is the window's, not the background.
+        self.assertNotIn(background, [shown[r[1] * width + r[2]] for r in corners[::2]])
+
+    def test_the_caption_drags_the_window(self):
+        x, y = self.place()
+        pointer_at(x + 150, y + 10)
+        button_down()
+        self.addCleanup(button_up)
+        # The compositor takes the move from where the pointer is when the program has seen
+        # the press: the pointer goes on in small steps until the window follows.
+        px, py = x + 150, y + 10
+        for _ in range(50):
+            px, py = px + 2, py + 1
+            pointer_at(px, py)
+            if wait_until(lambda: self.place() != (x, y), timeout=0.2):
+                break
+        else:
+            self.fail("the window never followed the pointer")
+        wx, wy = self.place()
+        pointer_at(px + 50, py + 30)
+        self.assertTrue(wait_until(lambda: self.place() == (wx + 50, wy + 30)),
+                        (self.place(), (wx, wy)))
+
+    def test_the_menus_move_leaves_the_keys_to_the_window(self):
+        # sway takes an interactive move only while a button is held for it, which the
+        # menu's Move never has: the window stays, and the keys are not held back for it.
+        x, y = self.place()
+        self.assertTrue(opens_a_menu(lambda: key("alt+space"), x + 3, y + 22), "no menu")
+        key("m")
+        key("Tab")
+        self.assertTrue(wait_until(lambda: focused(self.program.button())),
+                        "the key after Move did not reach the window")
+        self.assertEqual(self.place(), (x, y))
+        self.assertTrue(self.program.running())
+
+    def test_a_forced_full_screen_is_undone(self):
+        place = geometry(self.window)
+        self.assertTrue(sway(f"[con_id={self.window}] fullscreen enable"))
+
+        def back():
+            node = sway_window(con_id=self.window)
+            return node["fullscreen_mode"] == 0 and geometry(self.window) == place
+        self.assertTrue(wait_until(back), sway_window(con_id=self.window))
+        self.assertTrue(self.program.running())
+
+
+if __name__ == "__main__":
+    unittest.main()
