@@ -19,7 +19,7 @@ packages=(
   openbox xclip   # the Linux end-to-end tests: a window manager for its cases, the clipboard
   # The Linux program on Wayland: its toolkit plugin, and for its tests a headless compositor,
   # its screenshots and what the tests' input client is built from.
-  qt6-wayland sway grim libwayland-dev wayland-protocols libxkbcommon-dev util-linux
+  qt6-wayland sway grim wl-clipboard libwayland-dev wayland-protocols libxkbcommon-dev util-linux
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
