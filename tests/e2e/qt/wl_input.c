@@ -8,8 +8,11 @@
 //   move X Y             the pointer to that point of the screen
 //   down N / up N        press or let go of mouse button N (1 left, 2 middle, 3 right)
 //   click N COUNT DELAY_MS
-// The keyboard's keymap holds one key for each key sym used so far, on one level, with the
-// modifiers sent as state, so any character can be typed without a layout that holds it.
+// The keyboard's keymap holds a key for each printable ASCII character and the usual named
+// keys, and for each other key sym once it is used, on one level, with the modifiers sent
+// as state, so any character can be typed without a layout that holds it. A compositor may
+// lose the first key after a new keymap as well, so each new keymap is followed by a key
+// that nothing acts on.
 #define _GNU_SOURCE
 #include <errno.h>
 #include <linux/input-event-codes.h>
@@ -101,6 +104,9 @@ static void pause_ms(int ms) {
   }
 }
 
+static void tap(int code, uint32_t modifiers);
+enum { kSpentKey = 1 };  // the evdev code of the keymap's first key, VoidSymbol
+
 // Uploads a keymap whose key i + 1 (evdev code) gives keys[i].
 static int upload_keymap(void) {
   size_t size = 4096 + (size_t)key_count * 64;
@@ -130,6 +136,7 @@ static int upload_keymap(void) {
   free(text);
   wl_display_roundtrip(display);
   close(fd);
+  tap(kSpentKey, 0);
   return 0;
 }
 
@@ -277,9 +284,15 @@ int main(void) {
   keyboard = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(keyboard_manager, seat);
   pointer = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointer_manager, seat);
   wl_display_roundtrip(display);
-  // The first key of a new keyboard goes nowhere: one that nothing acts on is spent here.
-  if (code_of(XKB_KEY_VoidSymbol) < 0) return 1;
-  tap(code_of(XKB_KEY_VoidSymbol), 0);
+  static const char* const named[] = {"Tab", "Return", "KP_Enter", "Escape", "BackSpace",
+                                      "Delete", "Insert", "Home", "End", "Left", "Right", "Up",
+                                      "Down", "Page_Up", "Page_Down", "F1", "F4"};
+  keys[key_count++] = XKB_KEY_VoidSymbol;
+  for (xkb_keysym_t c = 0x20; c < 0x7F; ++c) keys[key_count++] = xkb_utf32_to_keysym(c);
+  for (size_t i = 0; i < sizeof named / sizeof named[0]; ++i) {
+    keys[key_count++] = xkb_keysym_from_name(named[i], XKB_KEYSYM_NO_FLAGS);
+  }
+  if (upload_keymap() != 0) return 1;
   printf("ready %d %d\n", output_width, output_height);
   fflush(stdout);
   char line[65536];
