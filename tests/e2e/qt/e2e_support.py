@@ -117,13 +117,14 @@ class Program:
     """The program's executable copied into a fresh folder under a given file name and
     started there; ended in stop() if the test left it running."""
 
-    def __init__(self, exe=None, name="quorvel", env=None):
+    def __init__(self, exe=None, name="quorvel", env=None, stderr=None):
         self.folder = fresh_folder("run")
         self.path = os.path.join(self.folder, name)
         shutil.copy2(exe or PROGRAM, self.path)
         environment = dict(os.environ)
         environment.update(env or {})
-        self.process = subprocess.Popen([self.path], cwd=self.folder, env=environment)
+        self.process = subprocess.Popen([self.path], cwd=self.folder, env=environment,
+                                        stderr=stderr)
         self.pid = self.process.pid
         self._app = None
 
@@ -506,8 +507,8 @@ class ProgramTest(unittest.TestCase):
         for name in os.listdir(OPENED):
             os.remove(os.path.join(OPENED, name))
 
-    def start(self, exe=None, name="quorvel", env=None):
-        program = Program(exe, name, env)
+    def start(self, exe=None, name="quorvel", env=None, stderr=None):
+        program = Program(exe, name, env, stderr)
         self.addCleanup(program.stop)
         return program
 

@@ -1,9 +1,11 @@
 """The window on a Wayland compositor (the session's sway): the skin's shape through the
 window's alpha, the same pixels as the X11 window inside it and the compositor's background
-outside it; moving, which only the compositor can do; and no full screen."""
+outside it, its input region the same shape; moving, which only the compositor
+can do; minimising, which sway does not do, seen as the request on the wire; and no full
+screen."""
 
 import os
-import subprocess
+import re
 import unittest
 
 from e2e_support import (OUTER, SCREEN, TITLE, ProgramTest, button_down, button_up, focused,
@@ -103,6 +105,69 @@ class WaylandWindowTest(ProgramTest):
                         "the key after Move did not reach the window")
         self.assertEqual(self.place(), (x, y))
         self.assertTrue(self.program.running())
+
+    def test_the_input_region_is_the_shape(self):
+        # So clicks outside the shape go to what lies behind where the compositor looks
+        # for the surface under the pointer through input regions; sway gives a click inside
+        # a floating window's rectangle to that window whatever its region says, so here the
+        # region is read from the request on the wire, in the client library's protocol log.
+        _, places = reference()
+        corners = cut_corners(places)
+        log = os.path.join(self.program.folder, "wayland.log")
+        with open(log, "w") as out:
+            program = self.start(env={"WAYLAND_DEBUG": "client"}, stderr=out)
+        program.x_window()
+        with open(log, errors="replace") as text:
+            lines = text.read().split("\n")
+        regions = {}
+        inputs = []
+        for line in lines:
+            added = re.search(r"-> wl_region@(\d+)\.add\((-?\d+), (-?\d+), (\d+), (\d+)\)", line)
+            if added:
+                regions.setdefault(added.group(1), []).append(
+                    tuple(int(v) for v in added.groups()[1:]))
+            chosen = re.search(r"-> wl_surface@\d+\.set_input_region\(wl_region@(\d+)\)", line)
+            if chosen:
+                inputs.append(regions.pop(chosen.group(1), []))
+        self.assertEqual(len(inputs), 1, "one input region, set once")
+        covered = {(x, y) for left, top, w, h in inputs[0]
+                   for y in range(top, top + h) for x in range(left, left + w)}
+        cut = {(x, y) for r in corners for y in range(r[1], r[3]) for x in range(r[0], r[2])}
+        whole = {(x, y) for y in range(OUTER[1]) for x in range(OUTER[0])}
+        self.assertEqual(covered, whole - cut)
+
+    def test_minimising_asks_the_compositor(self):
+        # sway has no minimised state: what can be seen is the toplevel's request, in the
+        # protocol log of the client library.
+        _, places = reference()
+        log = os.path.join(self.program.folder, "wayland.log")
+        requests = []
+
+        def minimise_box(program):
+            x, y = geometry(program.xid)[:2]
+            rect = places["min"]
+            pointer_at(x + (rect[0] + rect[2]) // 2, y + (rect[1] + rect[3]) // 2)
+            button_down()
+            button_up()
+
+        def menu_entry(program):
+            x, y = geometry(program.xid)[:2]
+            self.assertTrue(opens_a_menu(lambda: key("alt+space"), x + 3, y + 22))
+            key("n")
+        for label, minimise in (("the box", minimise_box), ("the menu", menu_entry)):
+            with self.subTest(label):
+                with open(log, "w") as out:
+                    program = self.start(env={"WAYLAND_DEBUG": "client"}, stderr=out)
+                program.xid = program.x_window()
+                self.assertTrue(wait_until(lambda: focused(program.box())))
+                minimise(program)
+
+                def asked():
+                    with open(log, errors="replace") as text:
+                        return "set_minimized()" in text.read()
+                self.assertTrue(wait_until(asked), "no minimise request")
+                self.assertTrue(program.running())
+                program.stop()
 
     def test_a_forced_full_screen_is_undone(self):
         place = geometry(self.window)
