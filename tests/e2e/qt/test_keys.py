@@ -1,12 +1,13 @@
 """The keyboard as a user meets it, with real input, on X11 and on Wayland: where the
-focus starts and goes, the keys that close or do nothing, the close request, the number
+focus starts and goes, the keys that do nothing, every way of closing, the number
 box's filter and pasting."""
 
 import unittest
 
-from e2e_support import (ProgramTest, avatar_address, click_at, extents, focused,
+from e2e_support import (ProgramTest, avatar_address, click_at, extents, focused, geometry,
                          hold_in_clipboard, key, opens_a_menu, request_close, set_text, text_of,
                          type_text, wait_for_openings, wait_until)
+from test_skin import reference
 
 
 
@@ -81,11 +82,23 @@ class FocusTest(ProgramTest):
 class CloseTest(ProgramTest):
     LANES = ("x11", "wayland")
 
-    def test_the_window_managers_close_request_ends_with_zero(self):
-        program = self.start()
-        window = program.x_window()
-        request_close(window)
-        self.assertEqual(program.wait_exit(), 0)
+    def test_each_way_of_closing_ends_with_zero(self):
+        # Escape is FocusTest's, from either element.
+        _, places = reference()
+
+        def close_box(program):
+            x, y = geometry(program.xid)[:2]
+            rect = places["close"]
+            click_at(x + (rect[0] + rect[2]) // 2, y + (rect[1] + rect[3]) // 2)
+        cases = [("the close request of a window manager or compositor",
+                  lambda program: request_close(program.xid)),
+                 ("Alt+F4", lambda program: key("alt+F4")),
+                 ("the caption's close box", close_box)]
+        for label, close in cases:
+            with self.subTest(label):
+                program = self.start_focused()
+                close(program)
+                self.assertEqual(program.wait_exit(), 0)
 
 
 class FilterTest(ProgramTest):
