@@ -460,7 +460,8 @@ def settled_pixels(window):
 # --- what the stand-in xdg-open recorded ----------------------------------------------
 
 class Opening:
-    """One start of the stand-in xdg-open: its arguments as bytes and its parent."""
+    """One start of the stand-in xdg-open: its arguments as bytes, its parent and its
+    environment (names and values as bytes)."""
 
     def __init__(self, path):
         with open(path) as record:
@@ -468,6 +469,10 @@ class Opening:
         self.argc = int(lines[0].split()[1])
         self.parent = int(lines[1].split()[1])
         self.argv = [bytes.fromhex(line) for line in lines[2:2 + self.argc]]
+        envc = int(lines[2 + self.argc].split()[1])
+        start = 3 + self.argc
+        self.environ = dict(bytes.fromhex(line).split(b"=", 1)
+                            for line in lines[start:start + envc])
 
     def __repr__(self):
         return f"Opening(argc={self.argc}, argv={self.argv!r})"

@@ -3,7 +3,8 @@
 # without meeting: its own Xvfb screen (1920x1080, a free display) or, when
 # QUORVEL_E2E_DISPLAY=wayland, its own headless sway of the same size, its session bus,
 # accessibility bus, runtime and home folders, temporary folder, and a stand-in xdg-open
-# first on PATH that records the bytes of its arguments. Everything goes when the test ends.
+# first on PATH that records the bytes of its arguments and its environment. Everything goes
+# when the test ends.
 #   session.sh RECORDER COMMAND...
 # The command sees DISPLAY, DBUS_SESSION_BUS_ADDRESS, XDG_RUNTIME_DIR, HOME, TMPDIR,
 # QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1, QUORVEL_E2E_SESSION (the session's folder) and

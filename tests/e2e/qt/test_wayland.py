@@ -8,9 +8,10 @@ import os
 import re
 import unittest
 
-from e2e_support import (OUTER, SCREEN, TITLE, ProgramTest, button_down, button_up, focused,
-                         geometry, key, opens_a_menu, pointer_at, run, screen_pixels, sway,
-                         sway_window, wait_until)
+from e2e_support import (OPENED, OUTER, SCREEN, TITLE, ProgramTest, button_down, button_up,
+                         click_middle_of, focused, geometry, key, openings, opens_a_menu,
+                         pointer_at, run, screen_pixels, sway, sway_window, wait_for_openings,
+                         wait_until)
 from test_skin import cut_corners, differences, reference
 from test_skin_pixels import Screen, text_runs
 
@@ -167,6 +168,29 @@ class WaylandWindowTest(ProgramTest):
                         return "set_minimized()" in text.read()
                 self.assertTrue(wait_until(asked), "no minimise request")
                 self.assertTrue(program.running())
+                program.stop()
+
+    def test_no_egl_for_frames_unless_the_user_asks_and_the_opener_inherits_nothing(self):
+        # The program tells the toolkit it draws no window frames, which spares setting up
+        # EGL, only when the user has not chosen, and only until its window is up.
+        name = b"QT_WAYLAND_DISABLE_WINDOWDECORATION"
+        cases = [("not set", None, False), ("set to 0", "0", True), ("set to 1", "1", False)]
+        for label, value, egl in cases:
+            with self.subTest(label):
+                env = {} if value is None else {name.decode(): value}
+                program = self.start(env=env)
+                program.x_window()
+                # Qt's EGL buffer plugin, and the EGL driver it starts.
+                with open(f"/proc/{program.pid}/maps") as maps:
+                    mapped = maps.read()
+                self.assertEqual("wayland-graphics-integration-client" in mapped, egl)
+                self.assertEqual("libEGL_mesa" in mapped, egl)
+                for record in os.listdir(OPENED):
+                    os.remove(os.path.join(OPENED, record))
+                click_middle_of(program.button())
+                self.assertEqual(len(wait_for_openings(program, 1)), 1)
+                self.assertEqual(openings()[0].environ.get(name),
+                                 None if value is None else value.encode())
                 program.stop()
 
     def test_a_forced_full_screen_is_undone(self):
