@@ -74,8 +74,9 @@ if part linux; then
   mkdir -p "$work/linux" && cp "$built_program" "$work/linux/quorvel"
   mkdir -m 700 "$work/runtime"
 
-  # A display of our own again, and a session bus of our own for the Qt programs.
-  unset DISPLAY
+  # A display of our own again, and a session bus of our own for the Qt programs; no
+  # compositor the caller may have, which Qt's Wayland plugin would take first.
+  unset DISPLAY WAYLAND_DISPLAY
   ensure_display
   linux_load_before=$(cut -d' ' -f1-3 /proc/loadavg)
   echo "Linux program against the Qt and Xlib baselines, $runs runs each"
