@@ -237,13 +237,15 @@ def focused(accessible):
 # --- input ---------------------------------------------------------------------------
 
 class WaylandInput:
-    """The input client (wl_input): one virtual keyboard and pointer for the whole test, as
-    a compositor loses a new keyboard's first key."""
+    """The input client (wl_input): one virtual keyboard and pointer for the whole test,
+    made before any program starts. The compositor's seat has a keyboard and a pointer only
+    once they exist, and a program asks for them when the seat says so: keys sent before
+    the program has its keyboard are lost."""
 
     _client = None
 
     @classmethod
-    def send(cls, line):
+    def start(cls):
         if cls._client is None:
             cls._client = subprocess.Popen([helper("wl_input")], stdin=subprocess.PIPE,
                                            stdout=subprocess.PIPE, text=True)
@@ -251,6 +253,10 @@ class WaylandInput:
             ready = cls._client.stdout.readline()
             if not ready.startswith("ready"):
                 raise AssertionError(f"the input client did not start: {ready!r}")
+
+    @classmethod
+    def send(cls, line):
+        cls.start()
         cls._client.stdin.write(line + "\n")
         cls._client.stdin.flush()
         answer = cls._client.stdout.readline().strip()
@@ -511,6 +517,8 @@ class ProgramTest(unittest.TestCase):
     def setUp(self):
         for name in os.listdir(OPENED):
             os.remove(os.path.join(OPENED, name))
+        if WAYLAND:
+            WaylandInput.start()
 
     def start(self, exe=None, name="quorvel", env=None, stderr=None):
         program = Program(exe, name, env, stderr)

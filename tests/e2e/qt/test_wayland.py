@@ -142,7 +142,8 @@ class WaylandWindowTest(ProgramTest):
         # protocol log of the client library.
         _, places = reference()
         log = os.path.join(self.program.folder, "wayland.log")
-        requests = []
+        # Alone on the screen: a click must not land on another window where this one is.
+        self.program.stop()
 
         def minimise_box(program):
             x, y = geometry(program.xid)[:2]
@@ -174,6 +175,7 @@ class WaylandWindowTest(ProgramTest):
         # The program tells the toolkit it draws no window frames, which spares setting up
         # EGL, only when the user has not chosen, and only until its window is up.
         name = b"QT_WAYLAND_DISABLE_WINDOWDECORATION"
+        self.program.stop()  # alone on the screen, as above
         cases = [("not set", None, False), ("set to 0", "0", True), ("set to 1", "1", False)]
         for label, value, egl in cases:
             with self.subTest(label):

@@ -1,6 +1,7 @@
 // The tests' hands on a Wayland compositor: one virtual keyboard and one virtual pointer,
-// kept for the whole test (a compositor loses a new keyboard's first key), driven by lines
-// on the standard input. Each line is answered "ok" once the compositor has taken its
+// made before the program under test starts and kept for the whole test (a seat offers a
+// keyboard only while one exists, and keys sent before a client has taken it are lost),
+// driven by lines on the standard input. Each line is answered "ok" once the compositor has taken its
 // events, or "error: ..." when it could not be done.
 //   key NAME...          press and let go of each key: xkb names, modifiers joined by "+"
 //                        (Tab, shift+Tab, alt+F4, ctrl+v, KP_Enter)
