@@ -245,6 +245,24 @@ TEST_F(StackCheckedCall, TheCallReportsHowFarTheStackMoved) {
   }
 }
 
+// The probe's stand-ins for the six outside functions take one argument more than the
+// program passes and overwrite it: the word the callee took is the caller's, yet the call
+// comes back to a sound frame and reports the stack moved.
+TEST_F(StackCheckedCall, ACalleeThatWritesAWordAboveItsArgumentsIsCaught) {
+  const std::uint32_t arguments[] = {1, 2, 3, 4, 5, 6};
+  struct Case { const char* function; std::uint32_t count; std::uint32_t result; } cases[] = {
+      {"OpenFileMappingA", 3, 123}, {"MapViewOfFile", 5, 12345}, {"RtlMoveMemory", 3, 123},
+      {"CloseHandle", 1, 1},        {"SkinH_AttachRes", 6, 123456}, {"SkinH_SetAero", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    ASSERT_NE(Function(c.function), nullptr);
+    const StdcallOutcome outcome = CallStdcall(Function(c.function), arguments, c.count);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.stack_moved, -4);
+  }
+}
+
 TEST_F(StackCheckedCall, CallsWithoutArguments) {
   const StdcallOutcome outcome =
       CallStdcall(reinterpret_cast<const void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"),
