@@ -43,8 +43,12 @@ class ImportPatch {
 constexpr int kDeepest = 8;  // nesting at which the stand-in stops sending: a recursion
 constexpr HRESULT kCompositionDisabled = HRESULT(0x80263001L);  // DWM_E_COMPOSITIONDISABLED
 
+// What SetWindowTheme left a window associated with.
+enum Association { kNoAssociation, kEmptyAssociation, kOtherAssociation };
+
 struct System {
   std::map<HWND, int> theme_calls;  // SetWindowTheme calls per window
+  std::map<HWND, Association> association;  // none until SetWindowTheme is called
   std::map<HWND, int> policy;       // DWMWA_NCRENDERING_POLICY per window; 0 is the default
   bool composition = true;
   int nesting = 0, deepest = 0;     // of SetWindowTheme calls
@@ -61,6 +65,11 @@ System g_system;
 
 HRESULT WINAPI documented_set_window_theme(HWND hwnd, LPCWSTR app, LPCWSTR ids) {
   ++g_system.theme_calls[hwnd];
+  // Null names remove the association; empty ones keep visual styles off the window.
+  const bool empty = app != nullptr && ids != nullptr && app[0] == 0 && ids[0] == 0;
+  g_system.association[hwnd] = app == nullptr && ids == nullptr ? kNoAssociation
+                               : empty                          ? kEmptyAssociation
+                                                                : kOtherAssociation;
   if (g_system.nesting >= kDeepest) {
     g_system.recursed = true;
     return S_OK;
@@ -264,9 +273,11 @@ void switch_high_contrast(HWND hwnd, bool on) {
   SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
 }
 
-// While the skin stands aside the system draws the frame, but the policy must still be in
-// place when the skin comes back.
-TEST(DocumentedSystem, ChangesWhileStandingAsideLeaveThePolicyForTheSkinsReturn) {
+// While the skin stands aside the frame is the system's: no association and the policy
+// that the window's style asks for (the high-contrast frame and its shadow), through theme
+// and composition changes and for a window made meanwhile; stepping back in takes both
+// windows again. Each switch sets the theme once per window, nesting at most once.
+TEST(DocumentedSystem, StandingAsideHandsTheFrameToTheSystemAndTheReturnTakesItBack) {
   on_fresh_thread([&] {
     DocumentedSystem system;
     ASSERT_TRUE(system.ready());
@@ -277,21 +288,43 @@ TEST(DocumentedSystem, ChangesWhileStandingAsideLeaveThePolicyForTheSkinsReturn)
     g_high_contrast = false;
     ProgramWindow w = make_program_window();
     ASSERT_TRUE(attach(9));
+    pump(100);
+    EXPECT_EQ(g_system.association[w.main], kEmptyAssociation);
+    EXPECT_EQ(g_system.policy[w.main], 1) << "DWMNCRP_DISABLED";
+
+    g_system.theme_calls.clear();
+    g_system.deepest = g_system.deepest_message = 0;
     switch_high_contrast(w.main, true);
     pump(100);
     ASSERT_FALSE(has_region(w.main));
+    EXPECT_EQ(g_system.theme_calls[w.main], 1);
+    EXPECT_EQ(g_system.association[w.main], kNoAssociation);
+    EXPECT_EQ(g_system.policy[w.main], 0) << "DWMNCRP_USEWINDOWSTYLE";
     theme_change(w.main);
-    EXPECT_EQ(g_system.policy[w.main], 1) << "after a theme change";
     composition(w.main, false);
     composition(w.main, true);
-    EXPECT_EQ(g_system.policy[w.main], 1) << "after composition came back";
+    const HWND later = make_program_window(240, 420, "Later").main;
+    pump(100);
+    for (HWND h : {w.main, later}) {
+      EXPECT_EQ(g_system.association[h], kNoAssociation);
+      EXPECT_EQ(g_system.policy[h], 0) << "DWMNCRP_USEWINDOWSTYLE";
+    }
+    EXPECT_EQ(g_system.theme_calls[w.main], 1) << "nothing more while aside";
+    EXPECT_EQ(g_system.theme_calls[later], 0);
+
     g_system.theme_calls.clear();
     switch_high_contrast(w.main, false);
     pump(100);
-    EXPECT_TRUE(has_region(w.main));
-    EXPECT_EQ(g_system.policy[w.main], 1);
-    EXPECT_EQ(g_system.theme_calls[w.main], 0);
+    for (HWND h : {w.main, later}) {
+      EXPECT_TRUE(has_region(h));
+      EXPECT_EQ(g_system.theme_calls[h], 1);
+      EXPECT_EQ(g_system.association[h], kEmptyAssociation);
+      EXPECT_EQ(g_system.policy[h], 1) << "DWMNCRP_DISABLED";
+    }
+    EXPECT_FALSE(g_system.recursed);
+    EXPECT_LE(g_system.deepest, 1);
     EXPECT_LE(g_system.deepest_message, 1);
+    DestroyWindow(later);
     DestroyWindow(w.main);
   });
 }
