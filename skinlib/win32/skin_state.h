@@ -52,6 +52,7 @@ struct Shared {
   HBRUSH edit_brush;
   unsigned generation;  // counts changes of the theme and the system's colours
   bool aside;           // high contrast or too few colours: the system draws (aside.cpp)
+  UINT refresh_message;  // asks a skinned window to refresh itself on its own thread
 };
 
 extern Shared g_shared;

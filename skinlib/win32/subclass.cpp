@@ -529,6 +529,10 @@ LRESULT CALLBACK skin_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return unicode ? CallWindowProcW(original, hwnd, msg, wp, lp)
                    : CallWindowProcA(original, hwnd, msg, wp, lp);
   }
+  if (msg == g_shared.refresh_message && msg != 0) {
+    refresh_window(hwnd, wp != 0);
+    return 0;
+  }
   // Only top-level windows hear of these; the first to hear of a change redraws them all.
   const bool turned = s->kind == Kind::frame && tells_of_display_change(msg) && review_display();
   LRESULT r;

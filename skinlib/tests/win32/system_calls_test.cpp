@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "test_window.h"
@@ -327,6 +329,103 @@ TEST(DocumentedSystem, StandingAsideHandsTheFrameToTheSystemAndTheReturnTakesItB
     DestroyWindow(later);
     DestroyWindow(w.main);
   });
+}
+
+// Which thread did what the library does to a window when it refreshes it: its region
+// and its redraw.
+struct Refreshes {
+  CRITICAL_SECTION lock;
+  std::vector<std::pair<HWND, DWORD>> seen;  // the window and the calling thread
+  BOOL(WINAPI* redraw)(HWND, const RECT*, HRGN, UINT) = nullptr;
+  int(WINAPI* set_region)(HWND, HRGN, BOOL) = nullptr;
+  void note(HWND hwnd) {
+    EnterCriticalSection(&lock);
+    seen.emplace_back(hwnd, GetCurrentThreadId());
+    LeaveCriticalSection(&lock);
+  }
+  // Whether the window's refresh was seen, and every one on the thread that owns it.
+  bool seen_for(HWND hwnd, bool& on_owner) {
+    EnterCriticalSection(&lock);
+    bool any = false;
+    on_owner = true;
+    for (const auto& [window, thread] : seen) {
+      if (window != hwnd) continue;
+      any = true;
+      on_owner &= thread == GetWindowThreadProcessId(hwnd, nullptr);
+    }
+    LeaveCriticalSection(&lock);
+    return any;
+  }
+};
+Refreshes g_refreshes;
+
+BOOL WINAPI noting_redraw(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
+  g_refreshes.note(hwnd);
+  return g_refreshes.redraw(hwnd, rect, rgn, flags);
+}
+
+int WINAPI noting_set_region(HWND hwnd, HRGN rgn, BOOL redraw) {
+  g_refreshes.note(hwnd);
+  return g_refreshes.set_region(hwnd, rgn, redraw);
+}
+
+// Two threads attach, each with its window; a change of settings heard by the first
+// window refreshes both, each on the thread that owns it, and the second thread's window
+// steps aside and back like the first.
+TEST(OtherThreads, EachWindowIsRefreshedOnItsOwnThread) {
+  InitializeCriticalSection(&g_refreshes.lock);
+  ImportPatch settings(dll().module, "user32.dll", "SystemParametersInfoW",
+                       reinterpret_cast<void*>(&settings_with_high_contrast));
+  ImportPatch redraw(dll().module, "user32.dll", "RedrawWindow", reinterpret_cast<void*>(&noting_redraw));
+  ImportPatch region(dll().module, "user32.dll", "SetWindowRgn", reinterpret_cast<void*>(&noting_set_region));
+  ASSERT_TRUE(settings.active() && redraw.active() && region.active());
+  g_settings = reinterpret_cast<decltype(g_settings)>(settings.original());
+  g_refreshes.redraw = reinterpret_cast<decltype(g_refreshes.redraw)>(redraw.original());
+  g_refreshes.set_region = reinterpret_cast<decltype(g_refreshes.set_region)>(region.original());
+  g_high_contrast = false;
+
+  HANDLE second_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE second_done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HWND second_window = nullptr;
+  std::thread second([&] {
+    const bool attached = attach(9);
+    second_window = make_program_window(240, 420, "Second").main;
+    if (!attached) second_window = nullptr;
+    SetEvent(second_ready);
+    while (MsgWaitForMultipleObjects(1, &second_done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+      pump(0);
+    if (second_window != nullptr) DestroyWindow(second_window);
+  });
+  WaitForSingleObject(second_ready, INFINITE);
+  on_fresh_thread([&] {
+    ASSERT_NE(second_window, nullptr);
+    ProgramWindow w = make_program_window();
+    ASSERT_TRUE(attach(9));
+    pump(100);
+    for (const bool on : {true, false}) {
+      SCOPED_TRACE(on ? "switched on" : "switched off");
+      EnterCriticalSection(&g_refreshes.lock);
+      g_refreshes.seen.clear();
+      LeaveCriticalSection(&g_refreshes.lock);
+      switch_high_contrast(w.main, on);
+      // The other thread's refresh is not waited for: look until it is seen.
+      bool first_on_owner = false, second_on_owner = false;
+      const DWORD deadline = GetTickCount() + 10000;
+      while (!g_refreshes.seen_for(second_window, second_on_owner) && GetTickCount() < deadline) pump(20);
+      pump(100);
+      EXPECT_TRUE(g_refreshes.seen_for(w.main, first_on_owner));
+      EXPECT_TRUE(first_on_owner);
+      EXPECT_TRUE(g_refreshes.seen_for(second_window, second_on_owner));
+      EXPECT_TRUE(second_on_owner);
+      EXPECT_EQ(has_region(second_window), !on);
+    }
+    DestroyWindow(w.main);
+  });
+  SetEvent(second_done);
+  second.join();
+  CloseHandle(second_ready);
+  CloseHandle(second_done);
+  DeleteCriticalSection(&g_refreshes.lock);
 }
 
 // Message-only windows are never shown: whatever their style, the skin leaves them alone.
