@@ -416,10 +416,6 @@ void call_system(const wchar_t* library, const char* name, Args... args) {
   FreeLibrary(module);
 }
 
-}  // namespace
-
-namespace {
-
 // DWMWA_NCRENDERING_POLICY (2): DWMNCRP_USEWINDOWSTYLE (0) or DWMNCRP_DISABLED (1).
 void set_rendering_policy(HWND hwnd, int policy) {
   // Fails while composition is off; WM_DWMCOMPOSITIONCHANGED brings us back.
