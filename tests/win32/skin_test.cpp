@@ -217,8 +217,7 @@ TEST(EnsureSkinLibraryOnDisk, AFolderThatCannotBeWrittenToIsSilent) {
 
 // The stack-checked call, entered with known values in the registers that it and every
 // stdcall callee must keep: nonzero when they come back as they went in.
-extern "C" std::uint32_t quorvel_call_stdcall(const void* function, const std::uint32_t* arguments,
-                                              std::uint32_t count, std::int32_t* stack_moved);
+// Its entry, quorvel_call_stdcall, is called by name from the assembly.
 extern "C" int quorvel_test_registers_kept(const void* function, const std::uint32_t* arguments,
                                            std::uint32_t count, std::int32_t* stack_moved);
 asm(R"(
