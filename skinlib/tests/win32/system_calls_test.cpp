@@ -11,7 +11,6 @@
 #include <map>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "test_window.h"
@@ -331,27 +330,32 @@ TEST(DocumentedSystem, StandingAsideHandsTheFrameToTheSystemAndTheReturnTakesItB
   });
 }
 
-// Which thread did what the library does to a window when it refreshes it: its region
-// and its redraw.
+// Which thread did what the library does to a window when it refreshes it: its region,
+// then its redraw, the refresh's last step.
 struct Refreshes {
+  struct Seen {
+    HWND window;
+    DWORD thread;  // the calling thread
+    bool redraw;
+  };
   CRITICAL_SECTION lock;
-  std::vector<std::pair<HWND, DWORD>> seen;  // the window and the calling thread
+  std::vector<Seen> seen;
   BOOL(WINAPI* redraw)(HWND, const RECT*, HRGN, UINT) = nullptr;
   int(WINAPI* set_region)(HWND, HRGN, BOOL) = nullptr;
-  void note(HWND hwnd) {
+  void note(HWND hwnd, bool is_redraw) {
     EnterCriticalSection(&lock);
-    seen.emplace_back(hwnd, GetCurrentThreadId());
+    seen.push_back(Seen{hwnd, GetCurrentThreadId(), is_redraw});
     LeaveCriticalSection(&lock);
   }
-  // Whether the window's refresh was seen, and every one on the thread that owns it.
-  bool seen_for(HWND hwnd, bool& on_owner) {
+  // Whether the window's redraw was seen, and everything for it on the thread that owns it.
+  bool redrawn(HWND hwnd, bool& on_owner) {
     EnterCriticalSection(&lock);
     bool any = false;
     on_owner = true;
-    for (const auto& [window, thread] : seen) {
-      if (window != hwnd) continue;
-      any = true;
-      on_owner &= thread == GetWindowThreadProcessId(hwnd, nullptr);
+    for (const Seen& s : seen) {
+      if (s.window != hwnd) continue;
+      any |= s.redraw;
+      on_owner &= s.thread == GetWindowThreadProcessId(hwnd, nullptr);
     }
     LeaveCriticalSection(&lock);
     return any;
@@ -360,12 +364,12 @@ struct Refreshes {
 Refreshes g_refreshes;
 
 BOOL WINAPI noting_redraw(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
-  g_refreshes.note(hwnd);
+  g_refreshes.note(hwnd, true);
   return g_refreshes.redraw(hwnd, rect, rgn, flags);
 }
 
 int WINAPI noting_set_region(HWND hwnd, HRGN rgn, BOOL redraw) {
-  g_refreshes.note(hwnd);
+  g_refreshes.note(hwnd, false);
   return g_refreshes.set_region(hwnd, rgn, redraw);
 }
 
@@ -411,11 +415,10 @@ TEST(OtherThreads, EachWindowIsRefreshedOnItsOwnThread) {
       // The other thread's refresh is not waited for: look until it is seen.
       bool first_on_owner = false, second_on_owner = false;
       const DWORD deadline = GetTickCount() + 10000;
-      while (!g_refreshes.seen_for(second_window, second_on_owner) && GetTickCount() < deadline) pump(20);
-      pump(100);
-      EXPECT_TRUE(g_refreshes.seen_for(w.main, first_on_owner));
+      while (!g_refreshes.redrawn(second_window, second_on_owner) && GetTickCount() < deadline) pump(20);
+      EXPECT_TRUE(g_refreshes.redrawn(w.main, first_on_owner));
       EXPECT_TRUE(first_on_owner);
-      EXPECT_TRUE(g_refreshes.seen_for(second_window, second_on_owner));
+      EXPECT_TRUE(g_refreshes.redrawn(second_window, second_on_owner));
       EXPECT_TRUE(second_on_owner);
       EXPECT_EQ(has_region(second_window), !on);
     }
