@@ -162,9 +162,10 @@ int button_command(int hit) {
   }
 }
 
-// A frame keeps its theme association for good: a change of theme or of composition
+// A prepared frame keeps its theme association: a change of theme or of composition
 // undoes only the DWM's policy, set again once the window has had the message (not while
-// the frame is being prepared, which sets it itself).
+// the frame is being prepared or given back, which set it themselves, nor while it is the
+// system's).
 void keep_policy_after(HWND hwnd, const WindowState* s, UINT msg) {
   if ((msg == WM_THEMECHANGED || msg == WM_DWMCOMPOSITIONCHANGED) && s->prepared && !s->preparing)
     keep_composition_off(hwnd);
