@@ -163,9 +163,9 @@ static void tap(int code, uint32_t modifiers) {
 }
 
 // One key as xdotool names it: modifiers and a key sym joined by "+".
-static const char* press_named(char* spec) {
+static const char* press_named(char* keys_text) {
   uint32_t modifiers = 0;
-  char* part = spec;
+  char* part = keys_text;
   for (char* plus; (plus = strchr(part, '+')) != NULL && plus[1] != '\0'; part = plus + 1) {
     *plus = '\0';
     if (strcasecmp(part, "shift") == 0) modifiers |= kShift;
