@@ -113,7 +113,7 @@ out="bench/results/$stamp.md"
   echo "| machine | |"
   echo "|---|---|"
   echo "| CPU | $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1) |"
-  echo "| cores | $(nproc) of $(nproc --all) given to the run: processors $(taskset -pc $$ | sed 's/.*: //')${QUORVEL_RESERVED:+, with QUORVEL_RESERVED=$QUORVEL_RESERVED} |"
+  echo "| cores | $(nproc) of $(nproc --all) given to the run |"
   echo "| RAM | $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo) |"
   echo "| kernel | $(uname -sr) |"
   if part windows; then
