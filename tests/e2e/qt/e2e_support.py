@@ -109,15 +109,19 @@ def fresh_folder(label):
 
 class Program:
     """The program's executable copied into a fresh folder under a given file name and
-    started there; ended in stop() if the test left it running."""
+    started there; ended in stop() if the test left it running. Given a command, that runs
+    instead, with the folder first on PATH (as a desktop runs an entry's Exec line)."""
 
-    def __init__(self, exe=None, name="quorvel", env=None):
+    def __init__(self, exe=None, name="quorvel", env=None, command=None):
         self.folder = fresh_folder("run")
         self.path = os.path.join(self.folder, name)
         shutil.copy2(exe or PROGRAM, self.path)
         environment = dict(os.environ)
         environment.update(env or {})
-        self.process = subprocess.Popen([self.path], cwd=self.folder, env=environment)
+        if command:
+            environment["PATH"] = self.folder + os.pathsep + environment["PATH"]
+        self.process = subprocess.Popen(command or [self.path], cwd=self.folder,
+                                        env=environment)
         self.pid = self.process.pid
         self._app = None
 
@@ -289,7 +293,8 @@ def settled_pixels(window):
 # --- what the stand-in xdg-open recorded ----------------------------------------------
 
 class Opening:
-    """One start of the stand-in xdg-open: its arguments as bytes and its parent."""
+    """One start of the stand-in xdg-open: its arguments as bytes, its parent, and the
+    names of its environment's variables."""
 
     def __init__(self, path):
         with open(path) as record:
@@ -297,6 +302,9 @@ class Opening:
         self.argc = int(lines[0].split()[1])
         self.parent = int(lines[1].split()[1])
         self.argv = [bytes.fromhex(line) for line in lines[2:2 + self.argc]]
+        rest = lines[2 + self.argc:]
+        entries = [bytes.fromhex(line) for line in rest[1:1 + int(rest[0].split()[1])]]
+        self.environment = {entry.split(b"=", 1)[0].decode("latin-1") for entry in entries}
 
     def __repr__(self):
         return f"Opening(argc={self.argc}, argv={self.argv!r})"
@@ -336,8 +344,8 @@ class ProgramTest(unittest.TestCase):
         for name in os.listdir(OPENED):
             os.remove(os.path.join(OPENED, name))
 
-    def start(self, exe=None, name="quorvel", env=None):
-        program = Program(exe, name, env)
+    def start(self, exe=None, name="quorvel", env=None, command=None):
+        program = Program(exe, name, env, command)
         self.addCleanup(program.stop)
         return program
 
