@@ -6,8 +6,7 @@
 //   <argument 0 in hex>
 //   ...
 //   envc <n>
-//   <environment entry 0 (NAME=value) in hex>
-//   ...
+//   <each NAME=value of its environment in hex>
 // The folder comes from where the copy lies, not from the environment: the program under
 // test decides what environment its child gets.
 #define _GNU_SOURCE
@@ -21,7 +20,9 @@
 extern char** environ;
 
 static void put_hex(FILE* file, const char* text) {
-  for (const unsigned char* p = (const unsigned char*)text; *p != 0; ++p) fprintf(file, "%02x", *p);
+  for (const unsigned char* p = (const unsigned char*)text; *p != 0; ++p) {
+    fprintf(file, "%02x", *p);
+  }
   fputc('\n', file);
 }
 
