@@ -6,8 +6,8 @@ import unittest
 
 import pyatspi
 
-from e2e_support import (CLIENT, TITLE, ProgramTest, extents, key,
-                         visible_top_level_windows, wait_until, x_property)
+from e2e_support import (CLIENT, TITLE, ProgramTest, extents, key, opens_a_menu, wait_until,
+                         x_property)
 from test_window_manager import ManagedProgramTest
 
 CAPTION_BUTTONS = ("Minimise", "Close")
@@ -23,6 +23,8 @@ def press(accessible):
 
 
 class AccessibilityTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def test_the_frame_and_the_banner(self):
         program = self.start()
         window = program.window()
@@ -51,20 +53,26 @@ class AccessibilityTest(ProgramTest):
         self.assertEqual(program.wait_exit(), 0)
 
 
-class ManagedAccessibilityTest(ManagedProgramTest):
-    """Under a manager, as the desktops that keep Alt+Space for themselves are."""
+class WindowMenuKeysTest(ProgramTest):
+    """The keys that desktops which keep Alt+Space for themselves leave to the program."""
+    LANES = ("x11", "wayland")
 
     def test_the_window_menu_opens_from_the_menu_key_and_shift_f10(self):
         for keys in ("Menu", "shift+F10"):
             with self.subTest(keys):
-                program = self.start_managed()
-                shown = visible_top_level_windows()
-                key(keys)
-                self.assertTrue(wait_until(lambda: visible_top_level_windows() > shown),
-                                "no menu opened")
-                key("c")  # the window menu's Close; the box's own menu has no such entry
-                self.assertEqual(program.wait_exit(), 0, "it was not the window menu")
+                program = self.start_focused()
+                try:
+                    x, y, _, _ = extents(program.window())
+                    # Where the menu opens: at the client area's top-left corner.
+                    self.assertTrue(opens_a_menu(lambda: key(keys), x + CLIENT[0], y + CLIENT[1]),
+                                    "no menu opened")
+                    key("c")  # the window menu's Close; the box's own menu has no such entry
+                    self.assertEqual(program.wait_exit(), 0, "it was not the window menu")
+                finally:
+                    program.stop()
 
+
+class ManagedAccessibilityTest(ManagedProgramTest):
     def test_minimise_pressed_through_its_action(self):
         program = self.start_managed()
         press(program.find("Minimise", pyatspi.ROLE_PUSH_BUTTON))

@@ -15,6 +15,8 @@ FORMATTED_NUMBERS_ONLY = 0x20000
 
 
 class InputMethodTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def test_hints_preedit_and_a_filtered_commit(self):
         report = os.path.join(fresh_folder("input-method"), "report")
         self.start(os.path.join(TEST_BUILDS, "quorvel_input_method"),

@@ -56,7 +56,9 @@ class StartupWatch:
         return bool(wait_until(arrived, timeout))
 
 
-class LaunchTest(ProgramTest):
+class EntryLaunchTest(ProgramTest):
+    """A test that starts the program from its desktop entry."""
+
     def launch(self):
         """Runs the entry's Exec line as a desktop does: with a start-up id and an
         activation token when the entry asks for launch feedback."""
@@ -67,22 +69,29 @@ class LaunchTest(ProgramTest):
             env = {"DESKTOP_STARTUP_ID": STARTUP_ID, "XDG_ACTIVATION_TOKEN": TOKEN}
         return self.start(env=env, command=command)
 
-    def test_the_launch_feedback_ends_when_the_window_appears(self):
-        if not os.environ.get("DISPLAY") or os.environ.get("WAYLAND_DISPLAY"):
-            self.skipTest("the start-up notification is X11's")
-        watch = StartupWatch(self)
-        program = self.launch()
-        program.x_window()
-        self.assertTrue(watch.wait_for(f"remove: ID={STARTUP_ID}"),
-                        f"no end of the launch feedback; messages: {watch.messages}")
+
+class LaunchTest(EntryLaunchTest):
+    LANES = ("x11", "wayland")
 
     def test_the_opener_inherits_neither_the_id_nor_the_token(self):
         program = self.launch()
         program.button().queryAction().doAction(0)
         self.assertEqual(wait_for_openings(program, 1), [avatar_address("57319")])
-        inherited = openings()[0].environment
-        self.assertIn("PATH", inherited)
-        self.assertEqual([name for name in LAUNCH_VARIABLES if name in inherited], [])
+        inherited = openings()[0].environ
+        self.assertIn(b"PATH", inherited)
+        self.assertEqual([name for name in LAUNCH_VARIABLES if name.encode() in inherited], [])
+
+
+class X11LaunchFeedbackTest(EntryLaunchTest):
+    """The start-up notification is X11's (Wayland's is the activation token)."""
+    LANES = ("x11",)
+
+    def test_the_launch_feedback_ends_when_the_window_appears(self):
+        watch = StartupWatch(self)
+        program = self.launch()
+        program.x_window()
+        self.assertTrue(watch.wait_for(f"remove: ID={STARTUP_ID}"),
+                        f"no end of the launch feedback; messages: {watch.messages}")
 
 
 if __name__ == "__main__":
