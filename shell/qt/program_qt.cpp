@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -12,6 +14,7 @@
 
 #include "shell/fatal_error_text.h"
 #include "shell/path_split.h"
+#include "shell/qt/program_qt.h"
 #include "ui/main_window.h"
 
 namespace quorvel {
@@ -24,6 +27,7 @@ struct ShellState {
   QApplication* application = nullptr;
   bool loop_entered = false;
   bool loop_running = false;
+  bool closed_shown = false;
 };
 
 ShellState& State() {
@@ -120,7 +124,7 @@ void RunMessageLoop() {
     qunsetenv(kNoToolkitFrames);  // read as the window was shown
     g_no_toolkit_frames_set = false;
   }
-  if (!MainWindowExists()) return;
+  if (!MainWindowExists() || state.closed_shown) return;
   state.loop_running = true;
   QApplication::exec();
   state.loop_running = false;
@@ -130,11 +134,27 @@ void OnProgramWindowDestroyed() {
   if (!MainWindowExists() && State().loop_entered) QCoreApplication::exit(0);
 }
 
+bool EndsWithWindowShown() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void OnProgramWindowClosedShown() {
+  ShellState& state = State();
+  state.closed_shown = true;
+  if (state.loop_entered) QCoreApplication::exit(0);
+}
+
 void Shutdown() {
   // No outside library is bound and there is no COM here. The toolkit ends with its
   // application object, which must not go while its loop is still running (a fatal
   // error inside a handler).
   ShellState& state = State();
+  if (state.closed_shown && !state.loop_running) {
+    // Nor at all when the window is still up (EndsWithWindowShown); nothing else of the
+    // process needs an end of its own. The status after a close is 0.
+    std::fflush(nullptr);
+    _exit(0);
+  }
   if (!state.loop_running) {
     delete state.application;
     state.application = nullptr;
