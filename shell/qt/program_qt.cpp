@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QThread>
@@ -100,6 +102,20 @@ void ShowFatalErrorBox(const char* text) {
   box.exec();
 }
 
+// The session bus (the feedback service) and the accessibility bus (the toolkit's bridge,
+// a connection of that name).
+void DeliverQueuedBusMessages() {
+  const QDBusConnection buses[] = {QDBusConnection::sessionBus(),
+                                   QDBusConnection(QStringLiteral("a11y"))};
+  for (const QDBusConnection& bus : buses) {
+    if (!bus.isConnected()) continue;
+    bus.call(QDBusMessage::createMethodCall(
+                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                 QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
+             QDBus::Block, 1000);
+  }
+}
+
 }  // namespace
 
 void PrepareProcess() {
@@ -149,9 +165,12 @@ void Shutdown() {
   // application object, which must not go while its loop is still running (a fatal
   // error inside a handler).
   ShellState& state = State();
-  if (state.closed_shown && !state.loop_running) {
-    // Nor at all when the window is still up (EndsWithWindowShown); nothing else of the
-    // process needs an end of its own. The status after a close is 0.
+  if (state.closed_shown) {
+    // Nor at all when the window is still up (EndsWithWindowShown). A process that ends
+    // loses what its bus connections have not yet written (the reply to an accessibility
+    // action that closed the window, for one): a round trip to each bus first, which the
+    // bus answers only after what came before it. The status after a close is 0.
+    DeliverQueuedBusMessages();
     std::fflush(nullptr);
     _exit(0);
   }
