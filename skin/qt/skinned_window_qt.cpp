@@ -47,6 +47,12 @@ std::optional<IconImage> CaptionIcon(const IconImage* icon, int side) {
   return icon->width == side ? *icon : BoxDownIcon(*icon, side);
 }
 
+// A Wayland client can neither place its window nor warp the pointer: moving is the
+// compositor's, and the window's shape comes from its alpha, as no shape extension exists.
+bool PlacesItself() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
       connection,
@@ -171,6 +177,7 @@ class SkinnedWindow : public QObject {
   Move move_ = Move::kNone;
   QPoint move_window_, move_cursor_;  // where the window and the pointer were at the start
   QMenu* menu_ = nullptr;
+  QRegion shape_;  // what the window shows; empty when it is the whole rectangle
 };
 
 void SkinnedWindow::Dress() {
@@ -224,7 +231,13 @@ void SkinnedWindow::Dress() {
       const int inset = paint::shape_inset(width, height, top, bottom, y);
       shape += QRect(inset, y, width - 2 * inset, 1);
     }
+    // The mask cuts the X window and, on Wayland, its input region, so that clicks outside
+    // go to what lies behind; there the pixels outside are left transparent as well.
     window_->setMask(shape);
+    if (!PlacesItself()) {
+      shape_ = shape;
+      window_->setAttribute(Qt::WA_TranslucentBackground);
+    }
   }
   TellWindowManager(window_);
 }
@@ -377,7 +390,7 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
 bool SkinnedWindow::OnPaint(const QPaintEvent& event) {
   if (!composed_) Compose();
   QPainter painter(window_);
-  painter.setClipRegion(event.region());
+  painter.setClipRegion(shape_.isEmpty() ? event.region() : event.region() & shape_);
   for (const Strip& strip : strips_) {
     if (!strip.image.isNull()) painter.drawImage(strip.at, strip.image);
   }
@@ -431,7 +444,7 @@ bool SkinnedWindow::OnMouse(QEvent::Type type, const QMouseEvent& event) {
         // The window manager moves the window where it can; without one, the window
         // follows the pointer itself while the button is held.
         QWindow* handle = window_->windowHandle();
-        if (handle == nullptr || !handle->startSystemMove()) {
+        if ((handle == nullptr || !handle->startSystemMove()) && PlacesItself()) {
           move_ = Move::kDragging;
           move_cursor_ = global - window_->pos();
         }
@@ -509,8 +522,16 @@ void SkinnedWindow::OpenMenu(QPoint global) {
   if (menu_ == nullptr) {
     menu_ = new QMenu(window_);
     menu_->addAction(QStringLiteral("&Move"), this, [this] {
-      // Once the menu has let go of the pointer and the keyboard.
-      QTimer::singleShot(0, this, [this] { StartFollowing(); });
+      // Once the menu has let go of the pointer and the keyboard. Where the window cannot
+      // place itself the compositor is asked to move it, which it may refuse; nothing then
+      // waits for a move that cannot come.
+      QTimer::singleShot(0, this, [this] {
+        if (PlacesItself()) {
+          StartFollowing();
+        } else if (QWindow* handle = window_->windowHandle()) {
+          handle->startSystemMove();
+        }
+      });
     });
     menu_->addAction(QStringLiteral("Mi&nimise"), window_, &QWidget::showMinimized);
     menu_->addSeparator();
