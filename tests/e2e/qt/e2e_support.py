@@ -108,16 +108,18 @@ def fresh_folder(label):
 
 
 class Program:
-    """The program's executable copied into a fresh folder under a given file name and
-    started there; ended in stop() if the test left it running."""
+    """The program's executable copied into a fresh folder (named after folder_label) under
+    a given file name and started there, or in start_in; ended in stop() if the test left it
+    running."""
 
-    def __init__(self, exe=None, name="quorvel", env=None):
-        self.folder = fresh_folder("run")
+    def __init__(self, exe=None, name="quorvel", env=None, folder_label="run", start_in=None):
+        self.folder = fresh_folder(folder_label)
         self.path = os.path.join(self.folder, name)
         shutil.copy2(exe or PROGRAM, self.path)
         environment = dict(os.environ)
         environment.update(env or {})
-        self.process = subprocess.Popen([self.path], cwd=self.folder, env=environment)
+        self.process = subprocess.Popen([self.path], cwd=start_in or self.folder,
+                                        env=environment)
         self.pid = self.process.pid
         self._app = None
 
@@ -336,8 +338,8 @@ class ProgramTest(unittest.TestCase):
         for name in os.listdir(OPENED):
             os.remove(os.path.join(OPENED, name))
 
-    def start(self, exe=None, name="quorvel", env=None):
-        program = Program(exe, name, env)
+    def start(self, exe=None, name="quorvel", env=None, **where):
+        program = Program(exe, name, env, **where)
         self.addCleanup(program.stop)
         return program
 
