@@ -7,11 +7,12 @@
 #   scripts/test.sh [REGEX]    only the tests of the trees whose names match the CTest
 #                              regular expression (with none, every test, as CI runs)
 #
-# The Windows tree is the longest to build and to test, so it goes first and at full
-# priority; the host and Linux trees build and test beside it at a lower one, on what the
-# Windows tests leave: those mostly wait on Wine and the X server. The Wine lanes are made
-# while the trees build. The Linux tests start once the windows tree is built (one of them
-# drives its exe), and the lanes stop once both are done.
+# The windows tree is the longest to build and to test, so it builds first, at full
+# priority; the Linux and host trees build beside it at lower ones, on what it and then
+# the Windows tests leave (those mostly wait on Wine and the X server). The Wine lanes are
+# made while the trees build. Each tree's tests start as soon as it is built, the Linux
+# ones once the windows tree is built too (one of them drives its exe); the lanes stop
+# once the Windows and the Linux tests are done.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -56,9 +57,9 @@ for i in 0 1 2; do
 done
 echo "configured the three trees in $(now) s"
 
-build() { # tree: builds it and leaves a mark, "ok" or "failed", with its times
+build() { # tree, niceness: builds it and leaves a mark, "failed" or its times
   local tree=$1 start=$(now)
-  if cmake --build --preset "$tree" -j"$jobs" >"build/build-$tree.log" 2>&1; then
+  if nice -n "$2" cmake --build --preset "$tree" -j"$jobs" >"build/build-$tree.log" 2>&1; then
     mark "built-$tree" "built the $tree tree in $(( $(now) - start )) s (from $start s to $(now) s)"
   else
     mark "built-$tree" failed
@@ -77,17 +78,15 @@ test_tree() { # tree, label, extra ctest arguments...: runs its tests into its l
 ( build/windows/wine-run.sh --prepare-lanes "$side" >build/lanes.log 2>&1 ) &
 lanes_pid=$!
 background+=("$lanes_pid")
-# Children take the lower priority of their subshell.
-( renice -n 10 -p "$BASHPID" >/dev/null
-  build host
+# The other trees build on what the windows tree and its tests leave, the Linux tree first.
+( build host 19
   built host && test_tree host "the host tests" -j"$side" ) &
 background+=("$!")
-( renice -n 5 -p "$BASHPID" >/dev/null
-  build linux
+( build linux 10
   wait_mark built-windows
   built linux && built windows && test_tree linux "the Linux tests" -j"$side" --timeout 120 ) &
 background+=("$!")
-build windows
+build windows 0
 if built windows; then
   wait "$lanes_pid"
   # The lanes stop once the Linux tests, which use them too, are done.
