@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
+#include "trace_label.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TEST(SkinTest, FirstStartWritesTheHiddenLibraryAndShowsTheWindowSkinned) {
 TEST(SkinTest, TheLibraryIsWrittenOnceAndThenLeftAlone) {
   TempFolder folder("twice");
   for (int start = 0; start < 2; ++start) {
-    SCOPED_TRACE(start);
+    QUORVEL_TRACE(start);
     Program program(ProgramPath(), folder, "quorvel.exe");
     HWND window = program.WaitForMainWindow();
     ASSERT_NE(window, nullptr);
@@ -229,7 +230,7 @@ TEST(SkinTest, DiskFullDuringTheWriteLeavesNoPartialFile) {
   const std::string folder = MountedFolder("full");
   if (folder.empty()) GTEST_SKIP() << "no small filesystem: mounting needs root";
   for (int start = 0; start < 2; ++start) {
-    SCOPED_TRACE(start);
+    QUORVEL_TRACE(start);
     Program program(folder + "\\quorvel.exe");
     HWND box = program.WaitForMessageBox();
     ASSERT_NE(box, nullptr);
