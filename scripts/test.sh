@@ -9,8 +9,8 @@
 #
 # The windows tree is the longest to build and to test, so it builds first, at full
 # priority; the Linux and host trees build beside it at lower ones, on what it and then
-# the Windows tests leave (those mostly wait on Wine and the X server). The Wine lanes are
-# made while the trees build. Each tree's tests start as soon as it is built, the Linux
+# the Windows tests leave (those mostly wait on Wine and the X server). The lanes'
+# template Wine prefix boots while the trees build. Each tree's tests start as soon as it is built, the Linux
 # ones once the windows tree is built too (one of them drives its exe); the lanes stop
 # once the Windows and the Linux tests are done.
 set -uo pipefail
@@ -22,9 +22,11 @@ select=()
 "$top/scripts/setup.sh" || { echo "setup failed"; exit 1; }
 jobs=$(nproc)
 # Tests side by side, in Wine lanes and in Linux sessions: they wait more than they
-# compute, so three a core and at least six, as far as memory allows (half a GiB each).
-side=$((jobs * 3))
-[ "$side" -lt 6 ] && side=6
+# compute, so two a core, at least four and at most sixteen, as far as memory allows
+# (half a GiB each).
+side=$((jobs * 2))
+[ "$side" -lt 4 ] && side=4
+[ "$side" -gt 16 ] && side=16
 memory=$(( $(awk '/MemAvailable/ {print $2}' /proc/meminfo) / 524288 ))
 [ "$side" -gt "$memory" ] && side=$memory
 [ "$side" -lt 1 ] && side=1
@@ -74,15 +76,16 @@ test_tree() { # tree, label, extra ctest arguments...: runs its tests into its l
   mark "tested-$tree" "$label: $(( $(now) - start )) s (from $start s to $(now) s)"
 }
 
-# The template prefix boots and the lanes come up while the trees build.
-( build/windows/wine-run.sh --prepare-lanes "$side" >build/lanes.log 2>&1 ) &
+# The lanes' template prefix boots while the trees build; the lanes come up as the tests
+# take them.
+( build/windows/wine-run.sh --prepare-lanes 0 >build/lanes.log 2>&1 ) &
 lanes_pid=$!
 background+=("$lanes_pid")
 # The other trees build on what the windows tree and its tests leave, the Linux tree first.
-( build host 19
+( build host 10
   built host && test_tree host "the host tests" -j"$side" ) &
 background+=("$!")
-( build linux 10
+( build linux 5
   wait_mark built-windows
   built linux && built windows && test_tree linux "the Linux tests" -j"$side" --timeout 120 ) &
 background+=("$!")
