@@ -10,16 +10,19 @@
 # The windows tree is the longest to build and to test, so it builds first, at full
 # priority; the Linux and host trees build beside it at lower ones, on what it and then
 # the Windows tests leave (those mostly wait on Wine and the X server). The lanes'
-# template Wine prefix boots while the trees build. Each tree's tests start as soon as it is built, the Linux
-# ones once the windows tree is built too (one of them drives its exe); the lanes stop
-# once the Windows and the Linux tests are done.
+# template Wine prefix boots while the trees build. Each tree's tests start as soon as it
+# is built, the Linux ones once the windows tree is built too (one of them drives its
+# exe); the lanes stop once the Windows and the Linux tests are done.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 select=()
 [ $# -gt 0 ] && select=(-R "$1")
 
+t0=$(date +%s)
+now() { echo $(( $(date +%s) - t0 )); }
 "$top/scripts/setup.sh" || { echo "setup failed"; exit 1; }
+echo "set up in $(now) s"
 jobs=$(nproc)
 # Tests side by side, in Wine lanes and in Linux sessions: they wait more than they
 # compute, so two a core, at least four and at most sixteen, as far as memory allows
@@ -31,8 +34,6 @@ memory=$(( $(awk '/MemAvailable/ {print $2}' /proc/meminfo) / 524288 ))
 [ "$side" -gt "$memory" ] && side=$memory
 [ "$side" -lt 1 ] && side=1
 
-t0=$(date +%s)
-now() { echo $(( $(date +%s) - t0 )); }
 mkdir -p build
 marks=build/test-marks
 rm -rf "$marks" && mkdir -p "$marks"
@@ -57,7 +58,7 @@ for i in 0 1 2; do
     tree=$(sed -n "$((i + 1))p" <<<$'host\nwindows\nlinux')
     cat "build/configure-$tree.log"; echo "configuring the $tree tree failed"; exit 1; }
 done
-echo "configured the three trees in $(now) s"
+echo "configured the three trees by $(now) s"
 
 build() { # tree, niceness: builds it and leaves a mark, "failed" or its times
   local tree=$1 start=$(now)
@@ -78,9 +79,9 @@ test_tree() { # tree, label, extra ctest arguments...: runs its tests into its l
 
 # The lanes' template prefix boots while the trees build; the lanes come up as the tests
 # take them.
-( build/windows/wine-run.sh --prepare-lanes 0 >build/lanes.log 2>&1 ) &
-lanes_pid=$!
-background+=("$lanes_pid")
+( build/windows/wine-run.sh --boot >build/lanes.log 2>&1 ) &
+boot_pid=$!
+background+=("$boot_pid")
 # The other trees build on what the windows tree and its tests leave, the Linux tree first.
 ( build host 10
   built host && test_tree host "the host tests" -j"$side" ) &
@@ -91,7 +92,7 @@ background+=("$!")
 background+=("$!")
 build windows 0
 if built windows; then
-  wait "$lanes_pid"
+  wait "$boot_pid"
   # The lanes stop once the Linux tests, which use them too, are done.
   test_tree windows "the Windows tests ($side side by side)" -j"$side" --timeout 300 \
     -E '^wine_lanes_stop$' -FC '^(wine_lanes|e2e_mounts)$'
