@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "skin/qt/painter_qt.h"
+#include "skin/qt/skin_accessible_qt.h"
 #include "skin/qt/skin_style_qt.h"
 #include "skinlib/paint/painter.h"
 #include "ui/icon_image.h"
@@ -45,6 +47,12 @@ constexpr int kKeyboardMoveStep = 8;  // pixels an arrow key moves the window by
 std::optional<IconImage> CaptionIcon(const IconImage* icon, int side) {
   if (icon == nullptr || icon->width != icon->height || icon->width < side) return std::nullopt;
   return icon->width == side ? *icon : BoxDownIcon(*icon, side);
+}
+
+// A Wayland client can neither place its window nor warp the pointer: moving is the
+// compositor's, and the window's shape comes from its alpha, as no shape extension exists.
+bool PlacesItself() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
@@ -114,6 +122,8 @@ class SkinnedWindow : public QObject {
     keep_active_ = true;
     Redraw();
   }
+  const paint::FrameLayout& Layout() const { return layout_; }
+  void Press(paint::CaptionBox box) { Act(box); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -171,6 +181,7 @@ class SkinnedWindow : public QObject {
   Move move_ = Move::kNone;
   QPoint move_window_, move_cursor_;  // where the window and the pointer were at the start
   QMenu* menu_ = nullptr;
+  QRegion shape_;  // what the window shows; empty when it is the whole rectangle
 };
 
 void SkinnedWindow::Dress() {
@@ -224,7 +235,13 @@ void SkinnedWindow::Dress() {
       const int inset = paint::shape_inset(width, height, top, bottom, y);
       shape += QRect(inset, y, width - 2 * inset, 1);
     }
+    // The mask cuts the X window and, on Wayland, its input region, so that clicks outside
+    // go to what lies behind; there the pixels outside are left transparent as well.
     window_->setMask(shape);
+    if (!PlacesItself()) {
+      shape_ = shape;
+      window_->setAttribute(Qt::WA_TranslucentBackground);
+    }
   }
   TellWindowManager(window_);
 }
@@ -344,6 +361,12 @@ void SkinnedWindow::DrawCaptionText(const paint::Surface& s, QImage& caption) {
 bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress) return OnKey(*static_cast<QKeyEvent*>(event));
+  // The Menu key has opened the window menu: the toolkit's context menu that follows the key
+  // does not replace it.
+  if (type == QEvent::ContextMenu &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+    return true;
+  }
   if (watched != window_) return false;
   switch (type) {
     case QEvent::Paint:
@@ -377,7 +400,7 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
 bool SkinnedWindow::OnPaint(const QPaintEvent& event) {
   if (!composed_) Compose();
   QPainter painter(window_);
-  painter.setClipRegion(event.region());
+  painter.setClipRegion(shape_.isEmpty() ? event.region() : event.region() & shape_);
   for (const Strip& strip : strips_) {
     if (!strip.image.isNull()) painter.drawImage(strip.at, strip.image);
   }
@@ -431,7 +454,7 @@ bool SkinnedWindow::OnMouse(QEvent::Type type, const QMouseEvent& event) {
         // The window manager moves the window where it can; without one, the window
         // follows the pointer itself while the button is held.
         QWindow* handle = window_->windowHandle();
-        if (handle == nullptr || !handle->startSystemMove()) {
+        if ((handle == nullptr || !handle->startSystemMove()) && PlacesItself()) {
           move_ = Move::kDragging;
           move_cursor_ = global - window_->pos();
         }
@@ -482,7 +505,10 @@ bool SkinnedWindow::OnKey(const QKeyEvent& event) {
     return true;
   }
   const bool alt_only = event.modifiers() == Qt::AltModifier;
-  if (alt_only && event.key() == Qt::Key_Space) {
+  // Alt+Space, and the keys that desktops which keep Alt+Space for themselves leave alone.
+  const bool menu_key = (event.key() == Qt::Key_Menu && event.modifiers() == Qt::NoModifier) ||
+                        (event.key() == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier);
+  if ((alt_only && event.key() == Qt::Key_Space) || menu_key) {
     // Where the system shows it: below the window's icon, at the client area's top.
     OpenMenu(window_->mapToGlobal(QPoint(layout_.inner.left, layout_.inner.top)));
     return true;
@@ -509,8 +535,16 @@ void SkinnedWindow::OpenMenu(QPoint global) {
   if (menu_ == nullptr) {
     menu_ = new QMenu(window_);
     menu_->addAction(QStringLiteral("&Move"), this, [this] {
-      // Once the menu has let go of the pointer and the keyboard.
-      QTimer::singleShot(0, this, [this] { StartFollowing(); });
+      // Once the menu has let go of the pointer and the keyboard. Where the window cannot
+      // place itself the compositor is asked to move it, which it may refuse; nothing then
+      // waits for a move that cannot come.
+      QTimer::singleShot(0, this, [this] {
+        if (PlacesItself()) {
+          StartFollowing();
+        } else if (QWindow* handle = window_->windowHandle()) {
+          handle->startSystemMove();
+        }
+      });
     });
     menu_->addAction(QStringLiteral("Mi&nimise"), window_, &QWidget::showMinimized);
     menu_->addSeparator();
@@ -559,6 +593,7 @@ bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin, const IconI
   }
   auto* skinned = new SkinnedWindow(window, theme, icon);
   skinned->Dress();
+  MakeFrameAccessible(window);
   return true;
 }
 
@@ -568,6 +603,23 @@ void SetSkinAero(QWidget* window, bool on) {
 
 void KeepSkinActive(QWidget* window) {
   if (SkinnedWindow* skinned = SkinOf(window)) skinned->KeepActive();
+}
+
+std::optional<QRect> CaptionButtonRect(const QWidget* window, CaptionButton button) {
+  const SkinnedWindow* skinned = SkinOf(window);
+  if (skinned == nullptr) return std::nullopt;
+  const paint::FrameLayout& layout = skinned->Layout();
+  const bool shown = button == CaptionButton::kClose ? layout.has_close : layout.has_min;
+  const paint::Rect& r = button == CaptionButton::kClose ? layout.close : layout.min;
+  if (!shown || r.empty()) return std::nullopt;
+  return QtRect(r);
+}
+
+void PressCaptionButton(QWidget* window, CaptionButton button) {
+  if (SkinnedWindow* skinned = SkinOf(window)) {
+    skinned->Press(button == CaptionButton::kClose ? paint::CaptionBox::close
+                                                   : paint::CaptionBox::min);
+  }
 }
 
 }  // namespace quorvel

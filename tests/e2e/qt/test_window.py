@@ -8,8 +8,8 @@ import unittest
 
 import pyatspi
 
-from e2e_support import (CLIENT, OUTER, SCREEN, TEST_BUILDS, TITLE, ProgramTest, extents,
-                         fresh_folder, geometry, settled_pixels, text_of, x_property)
+from e2e_support import (CLIENT, OUTER, SCREEN, SESSION, TEST_BUILDS, TITLE, ProgramTest,
+                         extents, fresh_folder, geometry, settled_pixels, text_of, x_property)
 
 MWM_HINTS_FUNCTIONS = 0x1
 MWM_FUNC_MINIMIZE = 0x8
@@ -55,7 +55,9 @@ class WindowTest(ProgramTest):
         wx, wy, ww, wh = extents(window)
         self.assertEqual((wx, wy, ww, wh), geometry(self.xid))
         box, button = self.program.box(), self.program.button()
-        others = [c for c in window if c.name not in (box.name, button.name)]
+        # Besides the caption's boxes, which the skin paints.
+        client = [c for c in window if c.name not in ("Minimise", "Close")]
+        others = [c for c in client if c.name not in (box.name, button.name)]
         self.assertEqual(len(others), 1, "the window holds other elements than three")
         banner = others[0]
         cases = [
@@ -71,13 +73,14 @@ class WindowTest(ProgramTest):
                 self.assertTrue(element.getState().contains(pyatspi.STATE_ENABLED))
         # The toolkit lists a window's children in their stacking order, lowest first: the
         # banner is on top, then the button, then the box.
-        self.assertEqual([c.name for c in window], [box.name, button.name, banner.name])
+        self.assertEqual([c.name for c in client], [box.name, button.name, banner.name])
         self.assertEqual(text_of(box), "57319")
-        self.assertEqual(window.getRole(), pyatspi.ROLE_FILLER)
         self.assertEqual(self.program.app().name, "quorvel")
 
 
 class RunDirectoryTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def test_the_programs_folder_is_the_current_directory_wherever_it_is_started_from(self):
         def sibling():
             return fresh_folder("elsewhere")
@@ -92,8 +95,21 @@ class RunDirectoryTest(ProgramTest):
         for label, folder_label, start_in in cases:
             with self.subTest(label):
                 program = self.start(folder_label=folder_label, start_in=start_in())
-                program.x_window()  # it has gone past its start by then
+                program.window()  # it has gone past its start by then
                 self.assertEqual(os.readlink(f"/proc/{program.pid}/cwd"), program.folder)
+                program.stop()
+
+
+class PlatformChoiceTest(ProgramTest):
+    def test_the_x_server_serves_when_no_compositor_answers(self):
+        # The toolkit tries Wayland first where its plugin is installed; without a
+        # compositor the window must still come up on X11, where the centring places it.
+        missing = os.path.join(SESSION, "tmp", "no-compositor")
+        for settings in ({"WAYLAND_DISPLAY": missing},
+                         {"WAYLAND_DISPLAY": missing, "XDG_SESSION_TYPE": "wayland"}):
+            with self.subTest(settings):
+                program = self.start(env=settings)
+                self.assertEqual(geometry(program.x_window())[:2], (773, 453))
                 program.stop()
 
 
