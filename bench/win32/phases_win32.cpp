@@ -134,6 +134,12 @@ void TimeClicks() {
       quorvel::ComposeAvatarAddress(quorvel::kAvatarHost, quorvel::GetNumberBoxText());
   HWND window = quorvel::MainWindowHandle();
   HWND button = GetDlgItem(window, static_cast<int>(quorvel::kButtonNumber));
+  // Clicked as a user or the driver clicks: after the shown window has been left alone a
+  // moment, not in the same breath as its first paint.
+  for (int i = 0; i < 10; ++i) {
+    Pump();
+    Sleep(20);
+  }
   // The first click pays for loading the automation object; the later ones show the rest.
   g_main_procedure = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedMainProcedure)));
@@ -147,6 +153,9 @@ void TimeClicks() {
     if (round > 0) {
       Record("click, later: the handler (BN_CLICKED)", g_handler_ms);
       Record("click, later: the button's own work around it (press, focus, capture, paint)",
+             total - g_handler_ms);
+    } else {
+      Record("click, first: the button's own work around it (press, focus, capture, paint)",
              total - g_handler_ms);
     }
     LetChildrenEnd();

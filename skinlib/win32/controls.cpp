@@ -133,13 +133,15 @@ unsigned button_signature(HWND hwnd, WindowState* s) {
   return sig;
 }
 
-void paint_button(HWND hwnd, WindowState* s, HDC dc) {
-  if (!skin_painting()) return;
+namespace {
+
+// Draws the face for sig onto dc, or with show false only into the cache, from which a
+// later paint of that look is one copy.
+// Returns whether it drew a face anew.
+bool draw_button(HWND hwnd, WindowState* s, HDC dc, unsigned sig, bool show) {
   RECT rc;
   GetClientRect(hwnd, &rc);
   const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
-  const unsigned sig = button_signature(hwnd, s);
-  s->painted = sig;
   FaceKey key{sig, s->content, 0, rc.right - rc.left, rc.bottom - rc.top, style,
               SendMessageW(hwnd, WM_QUERYUISTATE, 0, 0), parent_background(hwnd, dc)};
   {
@@ -147,14 +149,15 @@ void paint_button(HWND hwnd, WindowState* s, HDC dc) {
     key.generation = g_shared.generation;
   }
   if (Face* f = find_face(s, key)) {
-    f->canvas.present(dc);
+    if (show) f->canvas.present(dc);
     f->used = ++s->faces->clock;
-    return;
+    return false;
   }
   Face* slot = key.width * key.height <= kMostCachedPixels ? face_slot(s) : nullptr;
+  if (slot == nullptr && !show) return false;
   Canvas own;
   Canvas& c = slot != nullptr ? slot->canvas : own;
-  if (!c.create(dc, rc)) return;
+  if (!c.create(dc, rc)) return false;
   const bool pushed = (sig & 2) != 0, focused = (sig & 4) != 0, enabled = (sig & 16) != 0;
   const bool is_default = (sig & 32) != 0;
   const bool hot = (sig & 8) != 0;
@@ -221,13 +224,38 @@ void paint_button(HWND hwnd, WindowState* s, HDC dc) {
       SelectObject(c.dc, of);
     }
   }
-  c.present(dc);
+  if (show) c.present(dc);
   if (slot == nullptr) {
     c.destroy();
-    return;
+    return false;
   }
   slot->key = key;
   slot->used = ++s->faces->clock;
+  return true;
+}
+
+}  // namespace
+
+bool paint_button(HWND hwnd, WindowState* s, HDC dc) {
+  if (!skin_painting()) return false;
+  const unsigned sig = button_signature(hwnd, s);
+  s->painted = sig;
+  return draw_button(hwnd, s, dc, sig, true);
+}
+
+// A press draws the pressed face and, released, the focused one: drawn while nothing else
+// waits, the first click copies them like any later one. Held with the mouse over it, the
+// button also looks hot.
+void prepare_button_press(HWND hwnd, WindowState* s) {
+  if (!skin_painting() || !IsWindowVisible(hwnd) || !IsWindowEnabled(hwnd)) return;
+  HDC dc = GetDC(hwnd);
+  if (dc == nullptr) return;
+  const unsigned rest = button_signature(hwnd, s) & ~(2u | 4u | 8u);
+  const unsigned looks[] = {2u | 4u, 4u, 2u | 4u | 8u, 4u | 8u};
+  for (unsigned look : looks) draw_button(hwnd, s, dc, rest | look, false);
+  // The look on screen last, so that the cache keeps it over the others.
+  draw_button(hwnd, s, dc, s->painted, false);
+  ReleaseDC(hwnd, dc);
 }
 
 void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc) {

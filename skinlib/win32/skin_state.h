@@ -103,7 +103,10 @@ void frame_follows_skin(HWND hwnd, WindowState* s);
 void keep_composition_off(HWND hwnd);
 
 // controls.cpp
-void paint_button(HWND hwnd, WindowState* s, HDC dc);
+// Returns whether a face was drawn anew, not copied from those already painted.
+bool paint_button(HWND hwnd, WindowState* s, HDC dc);
+// Draws, off screen, the faces a first click will show.
+void prepare_button_press(HWND hwnd, WindowState* s);
 unsigned button_signature(HWND hwnd, WindowState* s);
 void release_button_faces(WindowState* s);
 void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc);

@@ -347,15 +347,27 @@ LRESULT panel_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// A timer's messages come only once no input, posted message or paint is waiting: the
+// faces a press needs are drawn then, not in the frame that shows the button. The id is
+// an address of ours, so no timer the button's owner sets can be taken for it.
+const char press_timer_tag = 0;
+const UINT_PTR kPressTimer = reinterpret_cast<UINT_PTR>(&press_timer_tag);
+
 LRESULT button_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd, &ps);
-      if (dc != nullptr) paint_button(hwnd, s, dc);
+      const bool drawn = dc != nullptr && paint_button(hwnd, s, dc);
       EndPaint(hwnd, &ps);
+      if (drawn && (s->painted & 2) == 0) SetTimer(hwnd, kPressTimer, USER_TIMER_MINIMUM, nullptr);
       return 0;
     }
+    case WM_TIMER:
+      if (wp != kPressTimer) break;
+      KillTimer(hwnd, kPressTimer);
+      prepare_button_press(hwnd, s);
+      return 0;
     case WM_PRINTCLIENT:
       paint_button(hwnd, s, reinterpret_cast<HDC>(wp));
       return 0;
