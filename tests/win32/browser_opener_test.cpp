@@ -9,7 +9,7 @@
 
 #include "links/addresses.h"
 #include "tests/win32/fake_automation.h"
-#include "tests/win32/trace_label.h"
+#include "skinlib/tests/trace_label.h"
 
 namespace quorvel {
 namespace {

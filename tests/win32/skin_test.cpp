@@ -16,7 +16,7 @@
 #include "skin/win32/skin_library_deployment_win32.h"
 #include "skin/win32/stdcall_call_win32.h"
 #include "tests/committed_skins.h"
-#include "tests/win32/trace_label.h"
+#include "skinlib/tests/trace_label.h"
 
 namespace quorvel {
 namespace {

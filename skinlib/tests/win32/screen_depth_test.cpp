@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "test_window.h"
+#include "tests/trace_label.h"
 
 namespace qskin::test {
 namespace {
@@ -83,14 +84,14 @@ TEST(ScreenDepth, SkinnedWindowStaysReadable) {
     ASSERT_TRUE(attach(9));
     pump(300);
     {
-      SCOPED_TRACE("a window made before the skin");
+      QUORVEL_TRACE("a window made before the skin");
       expect_readable(before, plain);
     }
     DestroyWindow(before.main);
     ProgramWindow after = make_program_window();
     pump(200);
     {
-      SCOPED_TRACE("a window made after");
+      QUORVEL_TRACE("a window made after");
       expect_readable(after, plain);
     }
     DestroyWindow(after.main);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "test_window.h"
+#include "tests/trace_label.h"
 
 namespace qskin::test {
 namespace {
@@ -123,7 +124,7 @@ void expect_each_change_shown_and_undone(const FaceChange (&changes)[N], HWND ta
                                          Pixels (*capture)(HWND)) {
   const Pixels before = capture(target);
   for (const FaceChange& c : changes) {
-    SCOPED_TRACE(c.name);
+    QUORVEL_TRACE(c.name);
     for (int round = 0; round < 2; ++round) {  // the second round repaints from memory
       c.change(target);
       pump(100);

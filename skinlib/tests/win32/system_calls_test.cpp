@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "test_window.h"
+#include "tests/trace_label.h"
 
 namespace qskin::test {
 namespace {
@@ -216,7 +217,7 @@ TEST(DocumentedSystem, AttachThemeAndCompositionChangesEachNestOnceAndKeepTheSki
     ProgramWindow w = make_program_window();
     HWND later = nullptr;
     for (const Step& step : steps) {
-      SCOPED_TRACE(step.what);
+      QUORVEL_TRACE(step.what);
       g_system.theme_calls.clear();
       g_system.deepest = g_system.deepest_message = 0;
       g_system.recursed = false;
@@ -407,7 +408,7 @@ TEST(OtherThreads, EachWindowIsRefreshedOnItsOwnThread) {
     ASSERT_TRUE(attach(9));
     pump(100);
     for (const bool on : {true, false}) {
-      SCOPED_TRACE(on ? "switched on" : "switched off");
+      QUORVEL_TRACE(on ? "switched on" : "switched off");
       EnterCriticalSection(&g_refreshes.lock);
       g_refreshes.seen.clear();
       LeaveCriticalSection(&g_refreshes.lock);

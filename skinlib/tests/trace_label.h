@@ -19,8 +19,7 @@ class TraceLabel {
  public:
   template <typename T>
   TraceLabel(const char* file, int line, const T& what) {
-    static const bool printing = AddPrinter();
-    (void)printing;
+    AddPrinterOnce();
     ::testing::Message text;
     text << file << ":" << line << ": " << what;
     Labels().push_back(text.GetString());
@@ -44,9 +43,13 @@ class TraceLabel {
     static std::vector<std::string> labels;
     return labels;
   }
-  static bool AddPrinter() {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new Printer);
-    return true;
+  // Not in the constructor template: each type of label would add a printer of its own.
+  static void AddPrinterOnce() {
+    static const bool added = [] {
+      ::testing::UnitTest::GetInstance()->listeners().Append(new Printer);
+      return true;
+    }();
+    (void)added;
   }
 };
 
