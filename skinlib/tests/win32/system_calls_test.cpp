@@ -528,5 +528,47 @@ TEST(SystemLibraries, ComeFromTheSystemDirectoryNotBesideTheProgram) {
   RemoveDirectoryW(dir.c_str());
 }
 
+// A button's faces drawn anew are counted by the bitmaps of the button's size made for them.
+struct NewFaces {
+  SIZE button{};
+  int drawn = 0;
+  HBITMAP(WINAPI* create)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) = nullptr;
+} g_new_faces;
+
+HBITMAP WINAPI counting_create_dib(HDC dc, const BITMAPINFO* bi, UINT usage, void** bits,
+                                   HANDLE section, DWORD offset) {
+  if (bi->bmiHeader.biWidth == g_new_faces.button.cx &&
+      -bi->bmiHeader.biHeight == g_new_faces.button.cy)
+    ++g_new_faces.drawn;
+  return g_new_faces.create(dc, bi, usage, bits, section, offset);
+}
+
+// Left alone after it is shown, a button has what a click shows ready: the first press
+// and release copy faces as every later click does, drawing none.
+TEST(Buttons, FirstClickDrawsNoNewFace) {
+  ImportPatch dib(dll().module, "gdi32.dll", "CreateDIBSection",
+                  reinterpret_cast<void*>(&counting_create_dib));
+  ASSERT_TRUE(dib.active());
+  g_new_faces = NewFaces{};
+  g_new_faces.create = reinterpret_cast<decltype(g_new_faces.create)>(dib.original());
+  on_fresh_thread([&] {
+    ProgramWindow w = make_program_window();
+    RECT rc;
+    GetClientRect(w.button, &rc);
+    g_new_faces.button = SIZE{rc.right, rc.bottom};
+    ASSERT_TRUE(attach(9));
+    SetFocus(w.edit);
+    pump(300);
+    g_new_faces.drawn = 0;
+    const int before = button_clicks();
+    SendMessageW(w.button, BM_CLICK, 0, 0);
+    pump(100);
+    EXPECT_EQ(button_clicks(), before + 1);
+    EXPECT_EQ(GetFocus(), w.button);
+    EXPECT_EQ(g_new_faces.drawn, 0);
+    DestroyWindow(w.main);
+  });
+}
+
 }  // namespace
 }  // namespace qskin::test
