@@ -197,22 +197,32 @@ void paint_box(const Surface& c, const Theme& t, const Look& k, const Rect& box,
   float g = h * 0.2f;
   if (g < 3.f * scale) g = 3.f * scale;
   const float th = (float(box.bottom - box.top) >= 18.f ? 1.9f : 1.5f) * scale;
-  auto draw = [&](float dx, float dy, Rgb col, float a) {
+  // dy: window pixels down, for the shadow.
+  auto draw = [&](float dy, Rgb col, float a) {
+    const float dd = dy * scale;
     if (which == CaptionBox::close) {
-      line(c, cx - g + dx, cy - g + dy, cx + g + dx, cy + g + dy, th, col, a);
-      line(c, cx - g + dx, cy + g + dy, cx + g + dx, cy - g + dy, th, col, a);
+      line(c, cx - g, cy - g + dd, cx + g, cy + g + dd, th, col, a);
+      line(c, cx - g, cy + g + dd, cx + g, cy - g + dd, th, col, a);
     } else if (which == CaptionBox::min) {
-      line(c, cx - g + dx, cy + g * 0.7f + dy, cx + g + dx, cy + g * 0.7f + dy, th, col, a);
+      line(c, cx - g, cy + g * 0.7f + dd, cx + g, cy + g * 0.7f + dd, th, col, a);
     } else {
-      const Rect square = {int(cx - g + dx), int(cy - g + dy), int(cx + g + 1.f * scale + dx),
-                           int(cy + g + 1.f * scale + dy)};
+      // The square keeps to whole window pixels, as at 1.
+      const float lh = float(box.bottom - box.top);
+      const float lx = (box.left + box.right) * 0.5f;
+      const float ly = (box.top + box.bottom) * 0.5f + (state == 2 ? 0.5f : 0.f) +
+                       (hanging ? -0.5f : 0.f);
+      float lg = lh * 0.2f;
+      if (lg < 3.f) lg = 3.f;
+      const Rect square = to_device(
+          Rect{int(lx - lg), int(ly - lg + dy), int(lx + lg + 1.f), int(ly + lg + 1.f + dy)},
+          scale);
       stroke_rrect(c, square, 0.f, 0.f, col, a, 0.f, scale);
       line(c, float(square.left), square.top + 1.f * scale, float(square.right),
            square.top + 1.f * scale, 1.f * scale, col, a);
     }
   };
-  draw(0.f, 1.f * scale, darken(face, 0.6f), 0.35f);
-  draw(0.f, 0.f, glyph, 1.f);
+  draw(1.f, darken(face, 0.6f), 0.35f);
+  draw(0.f, glyph, 1.f);
 }
 
 }  // namespace

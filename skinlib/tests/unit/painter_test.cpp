@@ -518,6 +518,7 @@ TEST(Painter, HaloFollowsTheMaskInsideTheReach) {
   const Theme& t = skin(9);
   const FrameLayout l = layout_of({});
   const CaptionText ct = caption_text(t, l, true, false);
+  float reach_at_one = 0.f;  // how far left of the block the halo reaches, in window pixels
   for (const float scale : {1.f, 1.5f, 2.f}) {
     SCOPED_TRACE(testing::Message() << "scale " << scale);
     auto dev = [scale](int v) { return to_device(v, scale); };
@@ -540,6 +541,12 @@ TEST(Painter, HaloFollowsTheMaskInsideTheReach) {
     EXPECT_NE(at(48, 15), 0u) << "blurred past the block";
     EXPECT_NE(at(55, 21), 0u) << "blurred down to the caption's last row";
     EXPECT_EQ(at(70, 15), 0u) << "too far from the block";
+    int left = dev(50);
+    while (left > 0 && px[std::size_t(dev(15)) * w + left - 1] != 0u) --left;
+    const float spread_left = float(dev(50) - left) / scale;
+    if (scale == 1.f) reach_at_one = spread_left;
+    EXPECT_NEAR(spread_left, reach_at_one, 1.f);
+    EXPECT_GT(spread_left, 4.f);
     const Rect reach = to_device(ct.reach, scale);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
@@ -672,6 +679,40 @@ TEST(Painter, AtTwoCurvesAndGlyphsHaveTheirOwnDevicePixels) {
     EXPECT_GE(across, 8) << p.what;
     EXPECT_GE(down, 8) << p.what;
   }
+  // Yet each block, averaged, is the window pixel at 1: the same glyphs and edges, as thick.
+  const auto one = render(s);
+  for (const auto& p : parts) {
+    long total = 0;
+    int count = 0;
+    for (int y = p.logical.top; y < p.logical.bottom; ++y)
+      for (int x = p.logical.left; x < p.logical.right; ++x)
+        for (int sh = 0; sh <= 16; sh += 8) {
+          int sum = 0;
+          for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) sum += int(d.at(2 * x + i, 2 * y + j) >> sh & 0xFF);
+          total += std::abs((sum + 2) / 4 - int(pixel(one, x, y) >> sh & 0xFF));
+          ++count;
+        }
+    EXPECT_LE(double(total) / count, 2.0) << p.what;
+  }
+}
+
+// The grain is the skin's bitmap, a texel to a window pixel: at 2, each texel covers a
+// block of 2 x 2 where nothing else changes across a row (the caption of a skin without
+// glass, clear of its edges and boxes).
+TEST(Painter, AtTwoTheGrainKeepsATexelToAWindowPixel) {
+  const Scene s = with({}, [](Scene& c) { c.skin = 22; });
+  ASSERT_GT(skin(22).metric[texture_strength], 0);
+  const Device d = render_at(s, 2.f);
+  const auto one = render(s);
+  int grain = 0;
+  for (int y = 4; y < 20; ++y)
+    for (int x = 20; x < 250; ++x) {
+      grain += pixel(one, x, y) != pixel(one, x + 1, y);
+      for (int j = 0; j < 2; ++j)
+        ASSERT_EQ(d.at(2 * x, 2 * y + j), d.at(2 * x + 1, 2 * y + j)) << x << "," << y;
+    }
+  EXPECT_GT(grain, 1000) << "skin 22 has a grain across its caption";
 }
 
 TEST(Painter, SetOpaqueFillsOnlyTheTopByte) {
