@@ -1,5 +1,6 @@
 #include "skin/qt/skinned_window_qt.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QCursor>
@@ -14,10 +15,12 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QTimer>
+#include <QTransform>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
@@ -41,10 +44,23 @@ namespace paint = qskin::paint;
 constexpr int kCaptionIconSide = 16;
 constexpr int kKeyboardMoveStep = 8;  // pixels an arrow key moves the window by
 
-// The window's icon as the caption shows it: boxed down to the caption's size.
-std::optional<IconImage> CaptionIcon(const IconImage* icon, int side) {
-  if (icon == nullptr || icon->width != icon->height || icon->width < side) return std::nullopt;
-  return icon->width == side ? *icon : BoxDownIcon(*icon, side);
+// The window's icon as the caption shows it: boxed down to the caption's size in device
+// pixels, or to the icon's own when the screen wants more than it has.
+std::optional<IconImage> CaptionIcon(const IconImage& icon, int side) {
+  if (side >= icon.width) return icon;
+  return BoxDownIcon(icon, side);
+}
+
+std::optional<IconImage> UsableIcon(const IconImage* icon) {
+  if (icon == nullptr || icon->width != icon->height || icon->width < kCaptionIconSide) {
+    return std::nullopt;
+  }
+  return *icon;
+}
+
+xcb_connection_t* X11Connection() {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
 }
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
@@ -62,9 +78,8 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 // For a frameless window Qt writes no functions, which a manager reads as all of them, and
 // adds KDE's "override" type, which makes some managers (openbox) take every function away.
 void TellWindowManager(QWidget* window) {
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
   const xcb_atom_t type = Atom(connection, "_NET_WM_WINDOW_TYPE");
@@ -82,6 +97,25 @@ void TellWindowManager(QWidget* window) {
   }
 }
 
+// The skin's rounded corners on the X server in its own pixels, which are the screen's:
+// a mask given to the toolkit is in the window's pixels and would be cut in steps of the
+// scale. Each row keeps the pixels whose centres the shape covers. False without X.
+bool ShapeOnX11(QWidget* window, int width, int height, int top, int bottom, float scale) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return false;
+  std::vector<xcb_rectangle_t> rows;
+  for (int y = 0; y < height; ++y) {
+    const int inset = paint::shape_inset(width, height, top, bottom, y, scale);
+    rows.push_back({static_cast<std::int16_t>(inset), static_cast<std::int16_t>(y),
+                    static_cast<std::uint16_t>(width - 2 * inset), 1});
+  }
+  xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                       XCB_CLIP_ORDERING_YX_BANDED, static_cast<xcb_window_t>(window->winId()), 0,
+                       0, static_cast<std::uint32_t>(rows.size()), rows.data());
+  xcb_flush(connection);
+  return true;
+}
+
 class SkinnedWindow;
 
 // Every dressed window and its skin, on the toolkit's thread.
@@ -94,7 +128,7 @@ std::vector<std::pair<const QWidget*, SkinnedWindow*>>& Dressed() {
 class SkinnedWindow : public QObject {
  public:
   SkinnedWindow(QWidget* window, qskin::Theme& theme, const IconImage* icon)
-      : QObject(window), window_(window), icon_(CaptionIcon(icon, kCaptionIconSide)) {
+      : QObject(window), window_(window), source_icon_(UsableIcon(icon)) {
     qskin::set_defaults(look_.theme);
     qskin::move_theme(look_.theme, theme);
     Dressed().emplace_back(window, this);
@@ -122,6 +156,8 @@ class SkinnedWindow : public QObject {
   enum class Move { kNone, kDragging, kFollowing };
 
   bool Active() const { return keep_active_ || window_->isActiveWindow(); }
+  // Device pixels to a window pixel on the window's screen.
+  float Scale() const { return static_cast<float>(window_->devicePixelRatio()); }
   // The caption band between the frame's sides: what moves the window and opens its menu.
   bool InCaption(QPoint at) const {
     return at.y() >= layout_.band_top && at.y() < layout_.inner.top &&
@@ -129,8 +165,9 @@ class SkinnedWindow : public QObject {
   }
   paint::FrameState State() const;
   void Compose();
-  void LayIcon(const paint::Surface& s) const;
-  void DrawCaptionText(const paint::Surface& s, QImage& caption);
+  void Shape();
+  void LayIcon(const paint::Surface& s, float scale);
+  void DrawCaptionText(const paint::Surface& s, QImage& caption, float scale);
   void Redraw() {
     composed_ = false;
     window_->update();
@@ -150,7 +187,8 @@ class SkinnedWindow : public QObject {
   void StopMoving();
 
   QWidget* window_;
-  std::optional<IconImage> icon_;
+  std::optional<IconImage> source_icon_;
+  std::optional<IconImage> icon_;  // boxed down for the screen the caption was composed for
   SkinLook look_;
   SkinStyle* style_ = nullptr;
   paint::FrameLayout layout_{};
@@ -166,8 +204,9 @@ class SkinnedWindow : public QObject {
     QPoint at;
     QImage image;
   };
-  std::array<Strip, kStrips> strips_;
+  std::array<Strip, kStrips> strips_;  // in device pixels
   bool composed_ = false;
+  float composed_scale_ = 0.f;
   Move move_ = Move::kNone;
   QPoint move_window_, move_cursor_;  // where the window and the pointer were at the start
   QMenu* menu_ = nullptr;
@@ -186,7 +225,7 @@ void SkinnedWindow::Dress() {
   const bool has_min = !customised || flags.testFlag(Qt::WindowMinimizeButtonHint);
   const bool has_close = !customised || flags.testFlag(Qt::WindowCloseButtonHint);
   layout_ = paint::layout_frame(look_.theme, width, height, inner, has_min, false, has_close,
-                                has_close, icon_.has_value());
+                                has_close, source_icon_.has_value());
 
   const QList<QWidget*> children = window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   style_ = new SkinStyle(look_);
@@ -214,19 +253,35 @@ void SkinnedWindow::Dress() {
   window_->setFixedSize(width, height);
   window_->setMouseTracking(true);
   window_->installEventFilter(this);
+  Shape();
+  TellWindowManager(window_);
+  // Another screen may have another scale: the shape and the pixels follow it.
+  if (QWindow* handle = window_->windowHandle()) {
+    connect(handle, &QWindow::screenChanged, this, [this] {
+      Shape();
+      Redraw();
+    });
+  }
+}
+
+void SkinnedWindow::Shape() {
   // The skin's rounded corners: each row keeps the pixels whose centres the shape covers.
   const int top = look_.theme.metric[qskin::corner_radius];
   const int bottom = look_.theme.metric[qskin::bottom_radius];
-  if (top > 0 || bottom > 0) {
-    QRegion shape(0, top, width, height - top - bottom);
-    for (int y = 0; y < height; ++y) {
-      if (y >= top && y < height - bottom) continue;
-      const int inset = paint::shape_inset(width, height, top, bottom, y);
-      shape += QRect(inset, y, width - 2 * inset, 1);
-    }
-    window_->setMask(shape);
+  if (top <= 0 && bottom <= 0) return;
+  const float scale = Scale();
+  const int width = layout_.width, height = layout_.height;
+  if (ShapeOnX11(window_, paint::to_device(width, scale), paint::to_device(height, scale), top,
+                 bottom, scale)) {
+    return;
   }
-  TellWindowManager(window_);
+  QRegion shape(0, top, width, height - top - bottom);
+  for (int y = 0; y < height; ++y) {
+    if (y >= top && y < height - bottom) continue;
+    const int inset = paint::shape_inset(width, height, top, bottom, y);
+    shape += QRect(inset, y, width - 2 * inset, 1);
+  }
+  window_->setMask(shape);
 }
 
 paint::FrameState SkinnedWindow::State() const {
@@ -244,7 +299,8 @@ void SkinnedWindow::Compose() {
   // The frame and the caption's boxes, strip by strip around the client area as the
   // Windows library paints them; the client area is only the skin's background, filled at
   // each paint, and the controls paint their own faces over it. The caption's strip gets
-  // the icon and the text.
+  // the icon and the text. All in the screen's device pixels.
+  const float scale = Scale();
   const paint::Rect inner = layout_.inner;
   const int width = layout_.width, height = layout_.height;
   const paint::Rect parts[kStrips] = {{0, 0, width, inner.top},
@@ -254,7 +310,7 @@ void SkinnedWindow::Compose() {
   const paint::FrameState state = State();
   for (int i = 0; i < kStrips; ++i) {
     Strip& strip = strips_[static_cast<std::size_t>(i)];
-    const paint::Rect& r = parts[i];
+    const paint::Rect r = paint::to_device(parts[i], scale);
     strip.at = QPoint(r.left, r.top);
     if (r.empty()) {
       strip.image = QImage();
@@ -265,20 +321,26 @@ void SkinnedWindow::Compose() {
     }
     if (strip.image.isNull()) continue;
     const paint::Surface s = SurfaceOf(strip.image, r.left, r.top);
-    paint::paint_frame(s, look_.theme, layout_, state);
+    paint::paint_frame(s, look_.theme, layout_, state, scale);
     if (i == 0) {
-      LayIcon(s);
-      DrawCaptionText(s, strip.image);
+      LayIcon(s, scale);
+      DrawCaptionText(s, strip.image, scale);
     } else {
       paint::set_opaque(s);
     }
   }
   composed_ = true;
+  composed_scale_ = scale;
 }
 
-void SkinnedWindow::LayIcon(const paint::Surface& s) const {
-  if (!icon_ || layout_.icon.empty()) return;
-  const paint::Rect r = layout_.icon;
+void SkinnedWindow::LayIcon(const paint::Surface& s, float scale) {
+  if (!source_icon_ || layout_.icon.empty()) return;
+  const paint::Rect r = paint::to_device(layout_.icon, scale);
+  // From the icon's own image each time the caption's size on the screen changes, never
+  // from a smaller copy.
+  if (!icon_ || icon_->width != std::min(r.width(), source_icon_->width)) {
+    icon_ = CaptionIcon(*source_icon_, r.width());
+  }
   for (int y = 0; y < icon_->height && r.top + y < r.bottom; ++y) {
     for (int x = 0; x < icon_->width && r.left + x < r.right; ++x) {
       if (!s.contains(r.left + x, r.top + y)) continue;
@@ -297,8 +359,9 @@ void SkinnedWindow::LayIcon(const paint::Surface& s) const {
   }
 }
 
-// Into the caption's strip, whose origin is the window's.
-void SkinnedWindow::DrawCaptionText(const paint::Surface& s, QImage& caption) {
+// Into the caption's strip, whose origin is the window's; the texts in the window's pixels,
+// drawn at the strip's device resolution.
+void SkinnedWindow::DrawCaptionText(const paint::Surface& s, QImage& caption, float scale) {
   const QString text = window_->windowTitle();
   const paint::CaptionText ct = paint::caption_text(look_.theme, layout_, Active(), aero_);
   if (text.isEmpty() || ct.rect.empty() || ct.reach.empty()) {
@@ -313,25 +376,28 @@ void SkinnedWindow::DrawCaptionText(const paint::Surface& s, QImage& caption) {
                     (ct.centred ? Qt::AlignHCenter : Qt::AlignLeft);
   if (ct.effect == qskin::text_glow) {
     // The halo: the text white on black, its coverage blurred and laid under the text.
-    const paint::Rect halo = paint::halo_rect(ct);
+    const paint::Rect halo = paint::halo_rect(ct, scale);
     QImage white(halo.width(), halo.height(), QImage::Format_RGB32);
     if (!white.isNull()) {
       white.fill(Qt::black);
       {
         QPainter p(&white);
+        p.translate(-halo.left, -halo.top);
+        p.scale(scale, scale);
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(QtRect(ct.rect).translated(-halo.left, -halo.top), flags, shown);
+        p.drawText(QtRect(ct.rect), flags, shown);
       }
       std::vector<std::uint8_t> mask(static_cast<std::size_t>(halo.width()) *
                                      static_cast<std::size_t>(halo.height()));
       paint::coverage_mask(SurfaceOf(white), mask.data());
-      paint::lay_halo(s, ct, mask.data());
+      paint::lay_halo(s, ct, mask.data(), scale);
     }
   }
   paint::set_opaque(s);
   QPainter p(&caption);
-  p.setClipRect(QtRect(ct.reach));
+  p.setClipRect(QtRect(paint::to_device(ct.reach, scale)));
+  p.scale(scale, scale);
   p.setFont(font);
   if (ct.effect == qskin::text_shadow) {
     p.setPen(ColourOf(ct.effect_colour));
@@ -375,13 +441,18 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool SkinnedWindow::OnPaint(const QPaintEvent& event) {
-  if (!composed_) Compose();
+  const float scale = Scale();
+  if (!composed_ || composed_scale_ != scale) Compose();
   QPainter painter(window_);
   painter.setClipRegion(event.region());
+  // The strips are the screen's pixels: put them down one to one.
+  const qreal ratio = window_->devicePixelRatio();
+  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
   for (const Strip& strip : strips_) {
     if (!strip.image.isNull()) painter.drawImage(strip.at, strip.image);
   }
-  painter.fillRect(QtRect(layout_.inner), ColourOf(look_.theme.colour[qskin::background]));
+  painter.fillRect(QtRect(paint::to_device(layout_.inner, scale)),
+                   ColourOf(look_.theme.colour[qskin::background]));
   return true;
 }
 

@@ -19,12 +19,13 @@ ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."
                     "quorvel.ico")
 
 
-def reference(active=True, hot="none", pressed="none"):
+def reference(active=True, hot="none", pressed="none", scale=1):
     """The painter's window for skin 9 with the glass look: its pixels as (r, g, b) rows and
-    where it puts the texts, the icon and the boxes."""
+    where it puts the texts, the icon and the boxes (on a screen of that scale, in its
+    device pixels)."""
     with tempfile.NamedTemporaryFile(suffix=".rgb") as out:
         places = json.loads(run(helper("skin_reference"), SKIN, "1" if active else "0", "1",
-                                hot, pressed, out.name))
+                                hot, pressed, out.name, str(scale)))
         raw = out.read()
     pixels = [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
     return pixels, places
@@ -53,8 +54,9 @@ def texts_and_icon(places):
 
 def cut_corners(places):
     """The pixels outside the window's rounded shape, one rectangle each end of a row."""
+    width = places["window"][2]
     return [r for y, cut in places["shape"] if cut > 0
-            for r in ([0, y, cut, y + 1], [OUTER[0] - cut, y, OUTER[0], y + 1])]
+            for r in ([0, y, cut, y + 1], [width - cut, y, width, y + 1])]
 
 
 def window_pixels(program):
@@ -64,7 +66,7 @@ def window_pixels(program):
 
 def boxed_down_icon(side=16):
     """The icon's 64 x 64 image boxed down by area on premultiplied alpha (straight alpha
-    out), worked out here on its own from the icon file."""
+    out), worked out here on its own from the icon file (to a side that divides 64)."""
     data = open(ICON, "rb").read()
     offset = int.from_bytes(data[18:22], "little")
     width = int.from_bytes(data[offset + 4:offset + 8], "little")
@@ -86,6 +88,24 @@ def boxed_down_icon(side=16):
                        ((alpha + scale * scale // 2) // (scale * scale),))
         out.append(row)
     return out
+
+
+def icon_differences(shown, expected, width, rect):
+    """(x, y) in the icon of each pixel that is not the boxed-down icon laid over what the
+    painter draws under it."""
+    left, top, right, _ = rect
+    side = right - left
+    icon = boxed_down_icon(side)
+    wrong = []
+    for y in range(side):
+        for x in range(side):
+            *colour, alpha = icon[y][x]
+            under = expected[(top + y) * width + left + x]
+            want = tuple((c * alpha + u * (255 - alpha) + 127) // 255
+                         for c, u in zip(colour, under))
+            if shown[(top + y) * width + left + x] != want:
+                wrong.append((x, y))
+    return wrong
 
 
 def pointer_to(program, x, y):
@@ -139,17 +159,7 @@ class SkinnedWindowTest(ProgramTest):
         shown, width = window_pixels(self.program)
         left, top, right, bottom = places["icon"]
         self.assertEqual((right - left, bottom - top), (16, 16))
-        icon = boxed_down_icon()
-        wrong = []
-        for y in range(16):
-            for x in range(16):
-                *colour, alpha = icon[y][x]
-                under = expected[(top + y) * width + left + x]
-                want = tuple((c * alpha + u * (255 - alpha) + 127) // 255
-                             for c, u in zip(colour, under))
-                if shown[(top + y) * width + left + x] != want:
-                    wrong.append((x, y))
-        self.assertEqual(wrong, [])
+        self.assertEqual(icon_differences(shown, expected, width, places["icon"]), [])
 
     def test_caption_boxes_are_hot_under_the_pointer_and_pressed_while_held(self):
         _, places = reference()

@@ -1,0 +1,120 @@
+"""The skinned window on a high-density screen, at each scale a desktop asks for in each of
+its ways: the window's size in device pixels, its pixels the painter's at that scale
+(drawn at device resolution, not a scale-1 window enlarged), its corners cut on device
+pixels, the caption icon boxed down to the caption's device size, and the caption's boxes
+hot under the pointer. The table is per display server."""
+
+import os
+import unittest
+
+from e2e_support import (ProgramTest, geometry, run, screen_pixels, settled_pixels,
+                         wait_until)
+from test_skin import (cut_corners, differences, icon_differences, middle, reference,
+                       texts_and_icon)
+
+DISPLAY_SERVER = os.environ.get("QUORVEL_E2E_DISPLAY", "x11")
+
+
+def environment(factor):
+    """The toolkit's own setting, which wins over the desktop's."""
+    def ask():
+        return {"QT_SCALE_FACTOR": factor}, lambda: None
+    return ask
+
+
+def x_resources(dpi):
+    """What GNOME and KDE write at 150 % and 200 % on X11: Xft.dpi in the root window's
+    resources, which the toolkit reads when it connects."""
+    def ask():
+        run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+            f"Xft.dpi:\t{dpi}\n")
+        return {}, lambda: run("xprop", "-root", "-remove", "RESOURCE_MANAGER")
+    return ask
+
+
+# (how it is asked, the scale, the window's outer size in device pixels, the asking: it
+# returns the program's environment and what undoes it)
+SCALES = {
+    "x11": (
+        ("QT_SCALE_FACTOR=1", 1, (373, 174), environment("1")),
+        ("QT_SCALE_FACTOR=1.5", 1.5, (560, 261), environment("1.5")),
+        ("QT_SCALE_FACTOR=2", 2, (746, 348), environment("2")),
+        ("Xft.dpi 144", 1.5, (560, 261), x_resources(144)),
+        ("Xft.dpi 192", 2, (746, 348), x_resources(192)),
+    ),
+}
+
+
+class ScaledSkinTest(ProgramTest):
+    def for_each_scale(self, check):
+        """check(scale, size, program) for each case of this display server's table, with
+        the program started for it."""
+        for what, scale, size, ask in SCALES[DISPLAY_SERVER]:
+            with self.subTest(what):
+                run("xdotool", "mousemove", "0", "0")  # nothing of the window starts hot
+                env, undo = ask()
+                try:
+                    program = self.start_focused(env=env)
+                    try:
+                        check(scale, size, program)
+                    finally:
+                        program.stop()
+                finally:
+                    undo()
+
+    def test_the_window_is_the_painters_at_the_screens_scale(self):
+        def check(scale, size, program):
+            expected, places = reference(scale=scale)
+            self.assertEqual(tuple(places["window"][2:]), size)
+            x, y, width, height = geometry(program.xid)
+            self.assertEqual((width, height), size)
+            shown, _ = settled_pixels(program.xid)
+            corners = cut_corners(places)
+            self.assertGreater(len(corners), 4 * scale, "skin 9 has rounded corners")
+            leave_out = texts_and_icon(places) + [places["banner"]] + corners
+            if scale != int(scale):
+                # The toolkit places the controls at fractions of a device pixel: the frame
+                # alone is held to the painter's pixels there.
+                leave_out.append(places["client"])
+            wrong = differences(shown, expected, width, leave_out)
+            self.assertEqual(wrong[:20], [], f"{len(wrong)} pixels differ from the painter's")
+            # The corners are cut on device pixels: what lies behind shows there, and only there.
+            behind = screen_pixels(x - 1, y, 1, 1)[0]
+            cut = {shown[cy * width + cx] for left, cy, right, _ in corners
+                   for cx in range(left, right)}
+            self.assertEqual(cut, {behind})
+            self.assertNotIn(behind, [shown[r[1] * width + r[2]] for r in corners[::2]])
+        self.for_each_scale(check)
+
+    def test_the_caption_boxes_are_hot_under_the_pointer(self):
+        def check(scale, _, program):
+            normal, places = reference(scale=scale)
+            hot, _ = reference(hot="close", scale=scale)
+            x, y, width, height = geometry(program.xid)
+            close = places["close"]
+            self.assertNotEqual(differences(normal, hot, width, only=close), [])
+            px, py = middle(close)
+            run("xdotool", "mousemove", str(x + px), str(y + py))
+
+            def hot_shown():
+                shown = screen_pixels(x, y, width, height)
+                return not differences(shown, hot, width, only=close)
+            self.assertTrue(wait_until(hot_shown), "the close box is not hot under the pointer")
+            run("xdotool", "mousemove", "0", "0")
+        self.for_each_scale(check)
+
+    def test_the_caption_icon_is_boxed_down_to_its_device_size(self):
+        def check(scale, _, program):
+            expected, places = reference(scale=scale)
+            left, top, right, bottom = places["icon"]
+            side = right - left
+            self.assertEqual((side, bottom - top), (round(16 * scale),) * 2)
+            if 64 % side:
+                return  # the worked-out icon here takes whole blocks only
+            shown, width = settled_pixels(program.xid)
+            self.assertEqual(icon_differences(shown, expected, width, places["icon"]), [])
+        self.for_each_scale(check)
+
+
+if __name__ == "__main__":
+    unittest.main()
