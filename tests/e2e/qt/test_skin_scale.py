@@ -2,17 +2,15 @@
 its ways: the window's size in device pixels, its pixels the painter's at that scale
 (drawn at device resolution, not a scale-1 window enlarged), its corners cut on device
 pixels, the caption icon boxed down to the caption's device size, and the caption's boxes
-hot under the pointer. The table is per display server."""
+hot under the pointer. The table and the ways of reading the screen are per display
+server (QUORVEL_E2E_DISPLAY, as the session's lane sets it)."""
 
 import os
 import unittest
 
-from e2e_support import (ProgramTest, geometry, run, screen_pixels, settled_pixels,
-                         wait_until)
+from e2e_support import ProgramTest, geometry, run, screen_pixels, wait_until
 from test_skin import (cut_corners, differences, icon_differences, middle, reference,
                        texts_and_icon)
-
-DISPLAY_SERVER = os.environ.get("QUORVEL_E2E_DISPLAY", "x11")
 
 
 def environment(factor):
@@ -32,26 +30,56 @@ def x_resources(dpi):
     return ask
 
 
-# (how it is asked, the scale, the window's outer size in device pixels, the asking: it
-# returns the program's environment and what undoes it)
-SCALES = {
-    "x11": (
+class X11:
+    """The X server, whose coordinates are the screen's device pixels."""
+    # (how it is asked, the scale, the window's outer size in device pixels, the asking: it
+    # returns the program's environment and what undoes it)
+    SCALES = (
         ("QT_SCALE_FACTOR=1", 1, (373, 174), environment("1")),
         ("QT_SCALE_FACTOR=1.5", 1.5, (560, 261), environment("1.5")),
         ("QT_SCALE_FACTOR=2", 2, (746, 348), environment("2")),
         ("Xft.dpi 144", 1.5, (560, 261), x_resources(144)),
         ("Xft.dpi 192", 2, (746, 348), x_resources(192)),
-    ),
-}
+    )
+
+    @staticmethod
+    def place(program):
+        """(x, y, width, height) of the program's window in device pixels."""
+        return geometry(program.xid)
+
+    pixels = staticmethod(screen_pixels)  # (x, y, width, height) in device pixels
+
+    @staticmethod
+    def pointer_at(x, y):
+        run("xdotool", "mousemove", str(x), str(y))
+
+
+SERVER = {"x11": X11}[os.environ.get("QUORVEL_E2E_DISPLAY", "x11")]
+
+
+def settled(program):
+    """Where the window is and its pixels once it has been painted: two captures in a row
+    alike, and not the black of a window not yet drawn."""
+    x, y, width, height = SERVER.place(program)
+    last = [None]
+
+    def alike():
+        pixels = SERVER.pixels(x, y, width, height)
+        same = pixels == last[0] and set(pixels) != {(0, 0, 0)}
+        last[0] = pixels
+        return same
+    if not wait_until(alike):
+        raise AssertionError("the window's pixels did not settle")
+    return (x, y, width, height), last[0]
 
 
 class ScaledSkinTest(ProgramTest):
     def for_each_scale(self, check):
         """check(scale, size, program) for each case of this display server's table, with
         the program started for it."""
-        for what, scale, size, ask in SCALES[DISPLAY_SERVER]:
+        for what, scale, size, ask in SERVER.SCALES:
             with self.subTest(what):
-                run("xdotool", "mousemove", "0", "0")  # nothing of the window starts hot
+                SERVER.pointer_at(0, 0)  # nothing of the window starts hot
                 env, undo = ask()
                 try:
                     program = self.start_focused(env=env)
@@ -66,9 +94,8 @@ class ScaledSkinTest(ProgramTest):
         def check(scale, size, program):
             expected, places = reference(scale=scale)
             self.assertEqual(tuple(places["window"][2:]), size)
-            x, y, width, height = geometry(program.xid)
+            (x, y, width, height), shown = settled(program)
             self.assertEqual((width, height), size)
-            shown, _ = settled_pixels(program.xid)
             corners = cut_corners(places)
             self.assertGreater(len(corners), 4 * scale, "skin 9 has rounded corners")
             leave_out = texts_and_icon(places) + [places["banner"]] + corners
@@ -79,7 +106,7 @@ class ScaledSkinTest(ProgramTest):
             wrong = differences(shown, expected, width, leave_out)
             self.assertEqual(wrong[:20], [], f"{len(wrong)} pixels differ from the painter's")
             # The corners are cut on device pixels: what lies behind shows there, and only there.
-            behind = screen_pixels(x - 1, y, 1, 1)[0]
+            behind = SERVER.pixels(x - 1, y, 1, 1)[0]
             cut = {shown[cy * width + cx] for left, cy, right, _ in corners
                    for cx in range(left, right)}
             self.assertEqual(cut, {behind})
@@ -90,17 +117,16 @@ class ScaledSkinTest(ProgramTest):
         def check(scale, _, program):
             normal, places = reference(scale=scale)
             hot, _ = reference(hot="close", scale=scale)
-            x, y, width, height = geometry(program.xid)
+            (x, y, width, height), _ = settled(program)
             close = places["close"]
             self.assertNotEqual(differences(normal, hot, width, only=close), [])
             px, py = middle(close)
-            run("xdotool", "mousemove", str(x + px), str(y + py))
+            SERVER.pointer_at(x + px, y + py)
 
             def hot_shown():
-                shown = screen_pixels(x, y, width, height)
+                shown = SERVER.pixels(x, y, width, height)
                 return not differences(shown, hot, width, only=close)
             self.assertTrue(wait_until(hot_shown), "the close box is not hot under the pointer")
-            run("xdotool", "mousemove", "0", "0")
         self.for_each_scale(check)
 
     def test_the_caption_icon_is_boxed_down_to_its_device_size(self):
@@ -111,7 +137,7 @@ class ScaledSkinTest(ProgramTest):
             self.assertEqual((side, bottom - top), (round(16 * scale),) * 2)
             if 64 % side:
                 return  # the worked-out icon here takes whole blocks only
-            shown, width = settled_pixels(program.xid)
+            (_, _, width, _), shown = settled(program)
             self.assertEqual(icon_differences(shown, expected, width, places["icon"]), [])
         self.for_each_scale(check)
 
