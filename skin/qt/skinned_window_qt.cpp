@@ -46,9 +46,8 @@ constexpr int kKeyboardMoveStep = 8;  // pixels an arrow key moves the window by
 
 // The window's icon as the caption shows it: boxed down to the caption's size in device
 // pixels, or to the icon's own when the screen wants more than it has.
-std::optional<IconImage> CaptionIcon(const IconImage& icon, int side) {
-  if (side >= icon.width) return icon;
-  return BoxDownIcon(icon, side);
+IconImage CaptionIcon(const IconImage& icon, int side) {
+  return side >= icon.width ? icon : BoxDownIcon(icon, side);
 }
 
 std::optional<IconImage> UsableIcon(const IconImage* icon) {
