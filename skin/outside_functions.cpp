@@ -22,7 +22,8 @@ Text BindingFailedMessage(const OutsideFunctionEntry& entry) {
 }
 
 OutsideFunctionBindings::Result OutsideFunctionBindings::Resolve(
-    std::size_t index, LibraryLoader& loader, std::u16string_view run_directory) {
+    std::size_t index, LibraryLoader& loader, std::u16string_view run_directory,
+    const UserLibraryFolderQuery& user_folder) {
   Slot& slot = slots_.at(index);
   if (slot.address != nullptr) return {slot.address, {}};
 
@@ -44,6 +45,10 @@ OutsideFunctionBindings::Result OutsideFunctionBindings::Resolve(
       library = loader.Load(Text(entry.library));  // a path with a drive: no other attempt
     } else {
       library = loader.LoadFromFolder(run_directory, Text(entry.library));
+      if (library == nullptr && user_folder) {
+        const std::u16string folder = user_folder();
+        if (!folder.empty()) library = loader.LoadFromFolder(folder, Text(entry.library));
+      }
       if (library == nullptr) library = loader.Load(Text(entry.library));
     }
     if (library != nullptr) address = loader.Find(library, lookup);

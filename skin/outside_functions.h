@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,11 @@ struct FunctionLookup {
 };
 FunctionLookup ParseFunctionName(std::string_view function);
 
+// The user's own folder for the skin library, where the program keeps its copy when the
+// executable's folder takes none; asked of the system only on the way that needs it, empty
+// when there is none.
+using UserLibraryFolderQuery = std::function<std::u16string()>;
+
 class LibraryLoader {
  public:
   using Library = void*;
@@ -80,8 +86,11 @@ class OutsideFunctionBindings {
   };
 
   // Binds the entry on its first call; later calls return the stored address. The run
-  // directory is the exact one, in which a named library is looked for first.
-  Result Resolve(std::size_t index, LibraryLoader& loader, std::u16string_view run_directory);
+  // directory is the exact one, in which a named library is looked for first; then in the
+  // user's folder of the program's own copy (asked for only then; empty: none), and last
+  // through the standard search.
+  Result Resolve(std::size_t index, LibraryLoader& loader, std::u16string_view run_directory,
+                 const UserLibraryFolderQuery& user_folder = {});
 
   // Releases every hold taken, one release for each binding that took one.
   void ReleaseAll(LibraryLoader& loader);

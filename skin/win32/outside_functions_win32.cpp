@@ -8,6 +8,7 @@
 #include "shell/path_split.h"
 #include "shell/win32/program_win32.h"
 #include "shell/win32/wide_text_win32.h"
+#include "skin/win32/skin_library_deployment_win32.h"
 #include "skin/win32/stdcall_call_win32.h"
 
 namespace quorvel {
@@ -56,7 +57,7 @@ void Win32LibraryLoader::Release(Library library) { FreeLibrary(static_cast<HMOD
 
 void* ResolveOutsideFunction(std::size_t index) {
   OutsideFunctionBindings::Result bound =
-      Bindings().Resolve(index, Loader(), GetExactRunDirectory());
+      Bindings().Resolve(index, Loader(), GetExactRunDirectory(), UserSkinLibraryFolder);
   if (bound.address == nullptr) ReportFatalError(bound.failure, 0);
   return bound.address;
 }

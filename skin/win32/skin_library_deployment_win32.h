@@ -12,9 +12,15 @@ class Win32DeploymentFileSystem : public DeploymentFileSystem {
                              std::span<const std::uint8_t> bytes) override;
   bool SetAttributes(const std::u16string& path, std::uint32_t attributes) override;
   bool Remove(const std::u16string& path) override;
+  void MakeFolder(const std::u16string& path) override;
 };
 
-// Writes the carried library image beside the executable when nothing of its name is there.
+// The user's folder for the program's copy of the library, under the local application
+// data; asked of the system on the first call only, empty when it names none.
+std::u16string UserSkinLibraryFolder();
+
+// Writes the carried library image beside the executable when nothing of its name is there,
+// or, when that folder takes no file, into the user's folder.
 void EnsureSkinLibrary();
 
 }  // namespace quorvel

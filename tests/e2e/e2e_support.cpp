@@ -483,6 +483,37 @@ void RecorderRegistration::Restore() {
   RegCloseKey(command_key_);
 }
 
+namespace {
+const char kUserShellFolders[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+const char kLocalAppDataValue[] = "Local AppData";
+}  // namespace
+
+ScopedLocalAppData::ScopedLocalAppData(const std::string& folder) {
+  RegCreateKeyExA(HKEY_CURRENT_USER, kUserShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                  &key_, nullptr);
+  DWORD size = 0;
+  had_old_ = RegQueryValueExA(key_, kLocalAppDataValue, nullptr, &old_type_, nullptr, &size) ==
+             ERROR_SUCCESS;
+  if (had_old_) {
+    old_.resize(size);
+    RegQueryValueExA(key_, kLocalAppDataValue, nullptr, &old_type_, old_.data(), &size);
+  }
+  RegSetValueExA(key_, kLocalAppDataValue, 0, REG_EXPAND_SZ,
+                 reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>(folder.size() + 1));
+}
+
+ScopedLocalAppData::~ScopedLocalAppData() {
+  if (had_old_) {
+    RegSetValueExA(key_, kLocalAppDataValue, 0, old_type_, old_.data(),
+                   static_cast<DWORD>(old_.size()));
+  } else {
+    RegDeleteValueA(key_, kLocalAppDataValue);
+  }
+  RegCloseKey(key_);
+}
+
 std::string MessageBoxText(HWND box) {
   char text[4096] = {};
   GetDlgItemTextA(box, 0xFFFF, text, sizeof text);

@@ -150,6 +150,23 @@ class RecorderRegistration {
   std::string old_value_;
 };
 
+// Points the user's local application-data folder (FOLDERID_LocalAppData) at the folder
+// for the programs started while the object lives, through the user's shell-folder
+// setting; the setting as it was comes back when the object goes.
+class ScopedLocalAppData {
+ public:
+  explicit ScopedLocalAppData(const std::string& folder);
+  ~ScopedLocalAppData();
+  ScopedLocalAppData(const ScopedLocalAppData&) = delete;
+  ScopedLocalAppData& operator=(const ScopedLocalAppData&) = delete;
+
+ private:
+  HKEY key_ = nullptr;
+  DWORD old_type_ = 0;
+  std::vector<BYTE> old_;
+  bool had_old_ = false;
+};
+
 // The text of a message box (its text control carries the id 0xFFFF).
 std::string MessageBoxText(HWND box);
 // Dismisses a message box with its OK button.

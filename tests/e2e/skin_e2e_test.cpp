@@ -2,7 +2,10 @@
 // skinned with the aero effect, and the fatal errors of a library that is broken or absent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e_support.h"
+#include "quorvel_version.h"
 
 namespace {
 
@@ -195,9 +198,119 @@ std::string MountedFolder(const char* name) {
   return FileExists(root + "\\ready") ? root + "\\" + name : std::string();
 }
 
+// Where the program keeps its copy of the library when the exe's folder takes none.
+std::string UserCopy(const TempFolder& local) {
+  return local.File("Quorvel\\" QUORVEL_VERSION_TEXT "\\SkinH_EL.dll");
+}
+
+// Every file under the folder, by its path below it.
+void ListFiles(const std::string& folder, const std::string& below,
+               std::vector<std::string>& files) {
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      ListFiles(folder + "\\" + name, below + name + "\\", files);
+    } else {
+      files.push_back(below + name);
+    }
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+}
+
+std::vector<std::string> FilesUnder(const TempFolder& folder) {
+  std::vector<std::string> files;
+  ListFiles(folder.path(), "", files);
+  return files;
+}
+
+// Started in its folder, the exe shows its window skinned, the button opens the avatar,
+// and closing ends with 0. Wide, for paths longer than the ANSI calls take.
+void ExpectSkinnedAndWorking(const std::string& exe) {
+  TempFolder opened("opened");
+  ScopedEnvironment log("QUORVEL_URL_LOG", opened.File("opened.txt"));
+  const std::wstring wide = WideFromAnsi(exe);
+  Program program(wide, wide.substr(0, wide.rfind(L'\\')));
+  ASSERT_EQ(program.start_error(), 0u);
+  HWND window = program.WaitForMainWindow();
+  ASSERT_NE(window, nullptr) << "the program did not come up, exit " << program.WaitForExit(0);
+  const Look skinned = LookOf(window);
+  const RECT button = ScreenRect(Child(window, kButtonId));
+  BringToFront(window);
+  ClickAt({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  EXPECT_TRUE(WaitUntil([&] { return !ReadLines(opened.File("opened.txt")).empty(); }, 30000));
+  EXPECT_EQ(ReadLines(opened.File("opened.txt")), std::vector<std::string>{AvatarAddress("57319")});
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program.WaitForExit(), 0u);
+  const Look plain = LookOfTestBuild("");
+  EXPECT_GT(DifferingShare(skinned.caption, plain.caption), 0.3) << "not skinned";
+  EXPECT_GT(DifferingShare(skinned.button, plain.button), 0.3) << "not skinned";
+}
+
+TEST(SkinTest, ReadOnlyProgramFolderPutsTheLibraryInTheUserFolderOnce) {
+  const std::string folder = MountedFolder("Program Files (x86)\\Quorvel");
+  if (folder.empty()) GTEST_SKIP() << "no read-only folder: mounting needs root";
+  TempFolder local("local");
+  ScopedLocalAppData redirect(local.path());
+  ExpectSkinnedAndWorking(folder + "\\quorvel.exe");
+  EXPECT_FALSE(FileExists(folder + "\\SkinH_EL.dll"));
+  EXPECT_EQ(FilesUnder(local),
+            std::vector<std::string>{"Quorvel\\" QUORVEL_VERSION_TEXT "\\SkinH_EL.dll"});
+  EXPECT_EQ(ReadFileBytes(UserCopy(local)), ReadFileBytes(WindowsPath(QUORVEL_SKIN_LIBRARY)));
+
+  // The next start takes the copy there as it is: a recording library in its place is
+  // loaded from there and not written over.
+  const std::string recording = WindowsPath(QUORVEL_TEST_DLLS "/recording/SkinH_EL.dll");
+  ASSERT_TRUE(CopyFileA(recording.c_str(), UserCopy(local).c_str(), FALSE));
+  Program again(folder + "\\quorvel.exe");
+  HWND window = again.WaitForMainWindow();
+  ASSERT_NE(window, nullptr);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_EQ(again.WaitForExit(), 0u);
+  EXPECT_EQ(ReadLines(local.File("Quorvel\\" QUORVEL_VERSION_TEXT "\\skin_calls.txt")),
+            (std::vector<std::string>{"attach copy 13192 empty 0 0 0", "aero 1"}));
+  EXPECT_EQ(ReadFileBytes(UserCopy(local)), ReadFileBytes(recording));
+}
+
+TEST(SkinTest, ReadOnlyFolderWithTheLibraryBesideTheExeMakesNoUserFolder) {
+  const std::string folder = MountedFolder("readonly-library");
+  if (folder.empty()) GTEST_SKIP() << "no read-only folder: mounting needs root";
+  TempFolder local("local");
+  ScopedLocalAppData redirect(local.path());
+  ExpectSkinnedAndWorking(folder + "\\quorvel.exe");
+  // Found nowhere else, the library was the one beside the exe.
+  EXPECT_FALSE(FileExists(local.File("Quorvel")));
+}
+
+TEST(SkinTest, RunFolderPastThePathLimitPutsTheLibraryInTheUserFolder) {
+  // 250 characters: the library's path beside the exe passes the limit of Windows, which
+  // the test build enforces as Windows does. The exe's own path must stay below it for the
+  // system to start it, hence a short name.
+  TempFolder top("long");
+  std::string folder = top.path();
+  while (folder.size() < 250) {
+    folder += "\\" + std::string(std::min<std::size_t>(120, 250 - folder.size() - 1), 'p');
+    ASSERT_TRUE(CreateDirectoryW(WideFromAnsi(folder).c_str(), nullptr));
+  }
+  ASSERT_EQ(folder.size(), 250u);
+  ASSERT_TRUE(CopyFileW(WideFromAnsi(TestBuildPath("quorvel_path_limit.exe")).c_str(),
+                        WideFromAnsi(folder + "\\q.exe").c_str(), FALSE));
+  TempFolder local("local");
+  ScopedLocalAppData redirect(local.path());
+  ExpectSkinnedAndWorking(folder + "\\q.exe");
+  EXPECT_EQ(GetFileAttributesW(WideFromAnsi(folder + "\\SkinH_EL.dll").c_str()),
+            INVALID_FILE_ATTRIBUTES);
+  EXPECT_EQ(ReadFileBytes(UserCopy(local)), ReadFileBytes(WindowsPath(QUORVEL_SKIN_LIBRARY)));
+}
+
 TEST(SkinTest, ReadOnlyFolderUsesTheLibraryOnTheSearchPath) {
   const std::string folder = MountedFolder("readonly");
   if (folder.empty()) GTEST_SKIP() << "no read-only folder: mounting needs root";
+  // A user folder that takes no file either, so the standard search is reached.
+  ScopedLocalAppData redirect(folder);
   TempFolder elsewhere("searchpath");
   ASSERT_TRUE(CopyFileA(WindowsPath(QUORVEL_SKIN_LIBRARY).c_str(),
                         Library(elsewhere).c_str(), FALSE));
@@ -212,9 +325,10 @@ TEST(SkinTest, ReadOnlyFolderUsesTheLibraryOnTheSearchPath) {
   EXPECT_EQ(program.WaitForExit(), 0u);
 }
 
-TEST(SkinTest, ReadOnlyFolderWithoutTheLibraryAnywhereIsFatal) {
+TEST(SkinTest, ReadOnlyFolderAndAUserFolderThatTakesNoFileIsFatal) {
   const std::string folder = MountedFolder("readonly");
   if (folder.empty()) GTEST_SKIP() << "no read-only folder: mounting needs root";
+  ScopedLocalAppData redirect(folder);
   Program program(folder + "\\quorvel.exe");
   HWND box = program.WaitForMessageBox();
   ASSERT_NE(box, nullptr);
@@ -223,20 +337,23 @@ TEST(SkinTest, ReadOnlyFolderWithoutTheLibraryAnywhereIsFatal) {
                                       "output function \"SkinH_AttachRes\".");
   PressOk(box);
   EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
+  EXPECT_FALSE(FileExists(folder + "\\Quorvel"));
 }
 
-TEST(SkinTest, DiskFullDuringTheWriteLeavesNoPartialFile) {
+TEST(SkinTest, DiskFullDuringTheWriteLeavesNoPartialFileAndUsesTheUserFolder) {
   const std::string folder = MountedFolder("full");
   if (folder.empty()) GTEST_SKIP() << "no small filesystem: mounting needs root";
+  TempFolder local("local");
+  ScopedLocalAppData redirect(local.path());
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE(start);
     Program program(folder + "\\quorvel.exe");
-    HWND box = program.WaitForMessageBox();
-    ASSERT_NE(box, nullptr);
-    EXPECT_NE(MessageBoxText(box).find("\"SkinH_AttachRes\""), std::string::npos);
+    HWND window = program.WaitForMainWindow();
+    ASSERT_NE(window, nullptr) << "the program did not come up";
     EXPECT_FALSE(FileExists(folder + "\\SkinH_EL.dll")) << "a partial library was left";
-    PressOk(box);
-    EXPECT_EQ(program.WaitForExit(), kFatalExitCode);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.WaitForExit(), 0u);
+    EXPECT_EQ(ReadFileBytes(UserCopy(local)), ReadFileBytes(WindowsPath(QUORVEL_SKIN_LIBRARY)));
   }
 }
 

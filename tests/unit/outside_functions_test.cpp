@@ -92,25 +92,40 @@ TEST(ResolveOutsideFunction, EmptyLibraryNameTriesTheSystemLibrariesInOrder) {
   EXPECT_EQ(loader.Holds(), 0);
 }
 
-TEST(ResolveOutsideFunction, RunDirectoryFirstThenTheBareName) {
+TEST(ResolveOutsideFunction, RunDirectoryFirstThenTheUserFolderThenTheBareName) {
   const OutsideFunctionEntry entries[] = {{"SkinH_EL.dll", "SkinH_AttachRes"}};
+  const std::string beside = "C:\\run\\SkinH_EL.dll", copy = "C:\\local\\Q\\1\\SkinH_EL.dll";
   struct Case {
     const char* label;
     std::map<std::string, std::set<std::string>> libraries;
+    std::u16string user_folder;
     std::vector<std::string> loads;
+    int queries;
   } cases[] = {
-      {"beside the exe", {{"C:\\run\\SkinH_EL.dll", {"SkinH_AttachRes"}}},
-       {"C:\\run\\SkinH_EL.dll"}},
+      // The user's own library beside the exe wins over the program's copy.
+      {"beside the exe", {{beside, {"SkinH_AttachRes"}}, {copy, {"SkinH_AttachRes"}}},
+       u"C:\\local\\Q\\1", {beside}, 0},
+      {"in the user folder", {{copy, {"SkinH_AttachRes"}}, {"SkinH_EL.dll", {"SkinH_AttachRes"}}},
+       u"C:\\local\\Q\\1", {beside, copy}, 1},
       {"on the search path", {{"SkinH_EL.dll", {"SkinH_AttachRes"}}},
-       {"C:\\run\\SkinH_EL.dll", "SkinH_EL.dll"}},
+       u"C:\\local\\Q\\1", {beside, copy, "SkinH_EL.dll"}, 1},
+      {"no user folder", {{"SkinH_EL.dll", {"SkinH_AttachRes"}}}, u"", {beside, "SkinH_EL.dll"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     FakeLoader loader;
     loader.libraries = c.libraries;
     OutsideFunctionBindings bindings(entries);
-    EXPECT_NE(bindings.Resolve(0, loader, u"C:\\run").address, nullptr);
+    int queries = 0;
+    const auto user_folder = [&] {
+      ++queries;
+      return c.user_folder;
+    };
+    EXPECT_NE(bindings.Resolve(0, loader, u"C:\\run", user_folder).address, nullptr);
     EXPECT_EQ(loader.loads, c.loads);
+    EXPECT_EQ(queries, c.queries);
+    EXPECT_EQ(loader.Holds(), 1);
   }
 }
 

@@ -17,6 +17,8 @@ class FakeFileSystem : public DeploymentFileSystem {
   std::map<std::string, std::uint32_t> attributes;
   std::vector<std::string> calls;
   WriteResult next_write = WriteResult::kWritten;
+  // Folders whose writes end otherwise, by the start of the path.
+  std::map<std::string, WriteResult> folder_writes;
 
   bool Exists(const std::u16string& path) override {
     calls.push_back("exists " + Utf8(path));
@@ -26,11 +28,15 @@ class FakeFileSystem : public DeploymentFileSystem {
                              std::span<const std::uint8_t> bytes) override {
     const std::string path = Utf8(wide_path);
     calls.push_back("write " + path);
-    if (next_write == WriteResult::kNotCreated) return next_write;
+    WriteResult result = next_write;
+    for (const auto& [folder, folder_result] : folder_writes) {
+      if (path.rfind(folder, 0) == 0) result = folder_result;
+    }
+    if (result == WriteResult::kNotCreated) return result;
     files[path].assign(bytes.begin(),
-                       next_write == WriteResult::kWritten ? bytes.end() : bytes.begin() + 10);
+                       result == WriteResult::kWritten ? bytes.end() : bytes.begin() + 10);
     attributes[path] = 0x20;
-    return next_write;
+    return result;
   }
   bool SetAttributes(const std::u16string& wide_path, std::uint32_t value) override {
     const std::string path = Utf8(wide_path);
@@ -44,6 +50,9 @@ class FakeFileSystem : public DeploymentFileSystem {
     calls.push_back("remove " + path);
     attributes.erase(path);
     return files.erase(path) != 0;
+  }
+  void MakeFolder(const std::u16string& path) override {
+    calls.push_back("folder " + Utf8(path));
   }
 };
 
@@ -115,6 +124,128 @@ TEST(EnsureSkinLibrary, FailedWritesLeaveNoFile) {
     fs.next_write = DeploymentFileSystem::WriteResult::kWritten;
     EnsureSkinLibrary(fs, u"C:\\Tools", kImage);
     EXPECT_EQ(fs.files[path], kImage);
+  }
+}
+
+const char kRun[] = "C:\\Program Files (x86)\\Quorvel";
+const char kBeside[] = "C:\\Program Files (x86)\\Quorvel\\SkinH_EL.dll";
+const char kLocal[] = "C:\\Users\\u\\AppData\\Local";
+const char kUserFolder[] = "C:\\Users\\u\\AppData\\Local\\Quorvel\\1.0.0.0";
+const char kUserCopy[] = "C:\\Users\\u\\AppData\\Local\\Quorvel\\1.0.0.0\\SkinH_EL.dll";
+
+// The user's folder as the Windows layer names it, and how often it was asked for.
+struct UserFolder {
+  int queries = 0;
+  std::u16string local = u"C:\\Users\\u\\AppData\\Local";
+  UserLibraryFolderQuery Query() {
+    return [this] {
+      ++queries;
+      return UserLibraryFolder(local, u"1.0.0.0");
+    };
+  }
+};
+
+TEST(UserLibraryFolder, TheProductAndTheVersionUnderTheLocalFolder) {
+  EXPECT_EQ(Utf8(UserLibraryFolder(u"C:\\Users\\u\\AppData\\Local", u"1.0.0.0")), kUserFolder);
+  EXPECT_EQ(UserLibraryFolder(u"", u"1.0.0.0"), u"");  // no local folder: no place
+}
+
+std::u16string Wide(const char* ascii) {
+  return {ascii, ascii + std::char_traits<char>::length(ascii)};
+}
+
+TEST(EnsureSkinLibrary, TheUserFolderOnlyWhenTheExecutablesFolderTakesNoFile) {
+  using Write = DeploymentFileSystem::WriteResult;
+  const std::string beside = kBeside, copy = kUserCopy, local = kLocal;
+  const std::vector<std::string> into_the_user_folder = {
+      "exists " + copy, "folder " + local + "\\Quorvel", "folder " + std::string(kUserFolder),
+      "write " + copy};
+  struct Case {
+    const char* label;
+    bool present_beside;
+    Write beside_write;
+    std::vector<std::string> calls;  // after the attempt beside the exe
+    bool user_copy;
+  } cases[] = {
+      {"a file beside the exe", true, Write::kWritten, {}, false},
+      {"written beside the exe", false, Write::kWritten, {}, false},
+      {"the folder refuses the file", false, Write::kNotCreated, into_the_user_folder, true},
+      {"the disk fills beside the exe", false, Write::kPartlyWritten, into_the_user_folder, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeFileSystem fs;
+    UserFolder user;
+    if (c.present_beside) fs.files[beside] = {1, 2, 3};  // the user's own, whatever it is
+    fs.folder_writes[kRun] = c.beside_write;
+    EnsureSkinLibrary(fs, Wide(kRun), kImage, user.Query());
+    std::vector<std::string> expected = {"exists " + beside};
+    if (!c.present_beside) {
+      expected.push_back("write " + beside);
+      if (c.beside_write == Write::kPartlyWritten) expected.push_back("remove " + beside);
+      expected.push_back("attributes " + beside + " 2");
+    }
+    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+    EXPECT_EQ(fs.calls, expected);
+    EXPECT_EQ(user.queries, c.user_copy ? 1 : 0) << "asked for without need";
+    EXPECT_EQ(fs.files.count(beside), c.beside_write == Write::kWritten ? 1u : 0u);
+    if (c.user_copy) {
+      EXPECT_EQ(fs.files[copy], kImage);
+      EXPECT_EQ(fs.attributes[copy], 0x20u) << "the user's copy needs no hiding";
+    } else {
+      EXPECT_EQ(fs.files.count(copy), 0u);
+    }
+  }
+}
+
+TEST(EnsureSkinLibrary, TheUserCopyIsWrittenOnceAndThenLeftAlone) {
+  const std::string beside = kBeside, copy = kUserCopy;
+  const std::vector<std::string> reuse = {"exists " + beside, "write " + beside,
+                                          "attributes " + beside + " 2", "exists " + copy};
+  FakeFileSystem fs;
+  UserFolder user;
+  fs.folder_writes[kRun] = DeploymentFileSystem::WriteResult::kNotCreated;
+  EnsureSkinLibrary(fs, Wide(kRun), kImage, user.Query());
+  ASSERT_EQ(fs.files[copy], kImage);
+  // The second call of the run, and a later start: the copy there is taken as it is.
+  fs.files[copy] = {1, 2, 3};
+  fs.calls.clear();
+  EnsureSkinLibrary(fs, Wide(kRun), kImage, user.Query());
+  EXPECT_EQ(fs.calls, reuse);
+  EXPECT_EQ(fs.files[copy], (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+TEST(EnsureSkinLibrary, NoUserFolderOrOneThatTakesNoFileIsSilent) {
+  const std::string beside = kBeside, copy = kUserCopy, local = kLocal;
+  struct Case {
+    const char* label;
+    std::u16string local;
+    DeploymentFileSystem::WriteResult user_write;
+    std::vector<std::string> calls;  // after the attempt beside the exe
+  } cases[] = {
+      {"no local folder", u"", DeploymentFileSystem::WriteResult::kWritten, {}},
+      {"a local folder that refuses the file", Wide(kLocal),
+       DeploymentFileSystem::WriteResult::kNotCreated,
+       {"exists " + copy, "folder " + local + "\\Quorvel", "folder " + std::string(kUserFolder),
+        "write " + copy}},
+      {"a local folder that fills", Wide(kLocal),
+       DeploymentFileSystem::WriteResult::kPartlyWritten,
+       {"exists " + copy, "folder " + local + "\\Quorvel", "folder " + std::string(kUserFolder),
+        "write " + copy, "remove " + copy}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeFileSystem fs;
+    UserFolder user;
+    user.local = c.local;
+    fs.folder_writes[kRun] = DeploymentFileSystem::WriteResult::kNotCreated;
+    fs.folder_writes[kLocal] = c.user_write;
+    EnsureSkinLibrary(fs, Wide(kRun), kImage, user.Query());
+    std::vector<std::string> expected = {"exists " + beside, "write " + beside,
+                                         "attributes " + beside + " 2"};
+    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+    EXPECT_EQ(fs.calls, expected);
+    EXPECT_TRUE(fs.files.empty());
   }
 }
 
