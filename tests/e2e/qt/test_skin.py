@@ -66,7 +66,8 @@ def window_pixels(program):
 
 def boxed_down_icon(side=16):
     """The icon's 64 x 64 image boxed down by area on premultiplied alpha (straight alpha
-    out), worked out here on its own from the icon file (to a side that divides 64)."""
+    out), worked out here on its own from the icon file: each source pixel weighs what it
+    covers of the target pixel, in units of 1 / (64 * side) of a source pixel."""
     data = open(ICON, "rb").read()
     offset = int.from_bytes(data[18:22], "little")
     width = int.from_bytes(data[offset + 4:offset + 8], "little")
@@ -75,17 +76,26 @@ def boxed_down_icon(side=16):
     def source(x, y):  # stored bottom row first
         i = ((width - 1 - y) * width + x) * 4
         return bgra[i:i + 4]
-    scale = width // side
+
+    def weights(target):  # (source pixel, overlap) along one axis
+        start, end = target * width, (target + 1) * width
+        return [(s, min(end, (s + 1) * side) - max(start, s * side))
+                for s in range(start // side, min(width, -(-end // side)))]
     out = []
     for y in range(side):
         row = []
         for x in range(side):
-            block = [source(x * scale + i, y * scale + j)
-                     for j in range(scale) for i in range(scale)]
-            alpha = sum(p[3] for p in block)
-            colour = [sum(p[c] * p[3] for p in block) for c in (2, 1, 0)]  # r, g, b
+            alpha, colour = 0, [0, 0, 0]
+            for sy, wy in weights(y):
+                for sx, wx in weights(x):
+                    p = source(sx, sy)
+                    wa = wy * wx * p[3]
+                    alpha += wa
+                    for i, c in enumerate((2, 1, 0)):  # r, g, b
+                        colour[i] += wa * p[c]
+            area = width * width
             row.append(tuple((c + alpha // 2) // alpha if alpha else 0 for c in colour) +
-                       ((alpha + scale * scale // 2) // (scale * scale),))
+                       ((alpha + area // 2) // area,))
         out.append(row)
     return out
 

@@ -135,8 +135,6 @@ class ScaledSkinTest(ProgramTest):
             left, top, right, bottom = places["icon"]
             side = right - left
             self.assertEqual((side, bottom - top), (round(16 * scale),) * 2)
-            if 64 % side:
-                return  # the worked-out icon here takes whole blocks only
             (_, _, width, _), shown = settled(program)
             self.assertEqual(icon_differences(shown, expected, width, places["icon"]), [])
         self.for_each_scale(check)
