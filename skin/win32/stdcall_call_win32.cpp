@@ -1,7 +1,11 @@
 #include "skin/win32/stdcall_call_win32.h"
 
 // Written in assembly because only there the stack position around the call can be
-// seen: the callee, not the caller, removes stdcall arguments.
+// seen: the callee, not the caller, removes stdcall arguments. A callee that removes more
+// than it was given owns the words above the arguments and may write them, so the position
+// is not kept there: it is a fixed distance below ebp, which the callee must preserve. The
+// pad between the saved registers and the arguments is what such a callee takes instead of
+// the caller's own words (up to sixteen of them).
 extern "C" std::uint32_t quorvel_call_stdcall(const void* function, const std::uint32_t* arguments,
                                               std::uint32_t count, std::int32_t* stack_moved);
 
@@ -15,8 +19,7 @@ _quorvel_call_stdcall:
     pushl %ebx
     pushl %esi
     pushl %edi
-    subl $4, %esp
-    movl %esp, -16(%ebp)       # the stack position before the arguments
+    subl $64, %esp             # the pad
     movl 12(%ebp), %esi        # arguments
     movl 16(%ebp), %ecx        # count
     testl %ecx, %ecx
@@ -25,12 +28,12 @@ _quorvel_call_stdcall:
     decl %ecx
     jnz 1b
 2:  call *8(%ebp)
-    movl -16(%ebp), %ecx
+    leal -76(%ebp), %ecx       # the stack position before the arguments
     subl %esp, %ecx            # bytes the callee left on the stack, negative when it took more
-    movl -16(%ebp), %esp       # put the stack back whatever the callee did
+    leal -76(%ebp), %esp       # put the stack back whatever the callee did
     movl 20(%ebp), %edx
     movl %ecx, (%edx)
-    addl $4, %esp
+    addl $64, %esp
     popl %edi
     popl %esi
     popl %ebx

@@ -51,17 +51,22 @@ void rebuild_brushes() {
   g_shared.edit_brush = CreateSolidBrush(cref(g_shared.theme.colour[edit_background]));
 }
 
-struct RefreshJob {
-  bool region;
-};
+// A window's state, its region and the mouse capture belong to its own thread, so the
+// refresh is asked of that thread by the window's own message. Not waited for on another
+// thread (one that hangs must not hang this one); on this thread it is done before the
+// call returns.
+void ask_refresh(HWND hwnd, bool region) {
+  const UINT message = g_shared.refresh_message;
+  if (message != 0 && state_of(hwnd) != nullptr) SendNotifyMessageW(hwnd, message, region, 0);
+}
 
 BOOL CALLBACK refresh_child(HWND child, LPARAM) {
-  refresh_window(child, false);
+  ask_refresh(child, false);
   return TRUE;
 }
 
-BOOL CALLBACK refresh_top(HWND hwnd, LPARAM lp) {
-  refresh_window(hwnd, reinterpret_cast<RefreshJob*>(lp)->region);
+BOOL CALLBACK refresh_top(HWND hwnd, LPARAM region) {
+  ask_refresh(hwnd, region != 0);
   // Skinned children of unskinned top-levels (a dialog inside a plain window); those of
   // a hidden window paint when it is shown.
   if (IsWindowVisible(hwnd)) EnumChildWindows(hwnd, refresh_child, 0);
@@ -78,8 +83,7 @@ void refresh_all(bool region) {
     n = g_thread_count;
     for (int i = 0; i < n; ++i) threads[i] = g_threads[i];
   }
-  RefreshJob job{region};
-  for (int i = 0; i < n; ++i) EnumThreadWindows(threads[i], refresh_top, reinterpret_cast<LPARAM>(&job));
+  for (int i = 0; i < n; ++i) EnumThreadWindows(threads[i], refresh_top, region);
 }
 
 namespace {
@@ -118,8 +122,12 @@ extern "C" int __stdcall SkinH_AttachRes(const unsigned char* data, int size, co
   qskin::set_defaults(theme);
   if (qskin::load(data, static_cast<std::size_t>(size), theme) != qskin::Status::ok) return 0;
 
+  // Registered here, before any window is subclassed: the loader lock of DllMain is no
+  // place for a call into user32.
+  const UINT refresh_message = RegisterWindowMessageW(L"qskin.refresh");
   {
     ThemeLock lock;
+    g_shared.refresh_message = refresh_message;
     qskin::move_theme(g_shared.theme, theme);
     g_shared.have_theme = true;
     ++g_shared.generation;

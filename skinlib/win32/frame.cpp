@@ -416,25 +416,45 @@ void call_system(const wchar_t* library, const char* name, Args... args) {
   FreeLibrary(module);
 }
 
+// DWMWA_NCRENDERING_POLICY (2): DWMNCRP_USEWINDOWSTYLE (0) or DWMNCRP_DISABLED (1).
+void set_rendering_policy(HWND hwnd, int policy) {
+  // Fails while composition is off; WM_DWMCOMPOSITIONCHANGED brings us back.
+  call_system(L"dwmapi.dll", "DwmSetWindowAttribute", hwnd, DWORD(2), static_cast<LPCVOID>(&policy),
+              DWORD(sizeof policy));
+}
+
 }  // namespace
 
-void keep_composition_off(HWND hwnd) {
-  static const int disabled = 1;  // DWMNCRP_DISABLED for DWMWA_NCRENDERING_POLICY (2)
-  // Fails while composition is off; WM_DWMCOMPOSITIONCHANGED brings us back.
-  call_system(L"dwmapi.dll", "DwmSetWindowAttribute", hwnd, DWORD(2), static_cast<LPCVOID>(&disabled),
-              DWORD(sizeof disabled));
-}
+void keep_composition_off(HWND hwnd) { set_rendering_policy(hwnd, 1); }
 
 void prepare_frame(HWND hwnd, WindowState* s) {
   // Composition and visual styles would draw their own frame over ours: turn both
   // off for this window.
-  if (s->preparing) return;
+  if (s->preparing || s->prepared) return;
   s->preparing = true;
   // For the window's lifetime, through every later theme change. It sends
   // WM_THEMECHANGED to the window before it returns.
   call_system(L"uxtheme.dll", "SetWindowTheme", hwnd, static_cast<LPCWSTR>(L""), static_cast<LPCWSTR>(L""));
   keep_composition_off(hwnd);
+  s->prepared = true;
   s->preparing = false;
+}
+
+void hand_frame_to_system(HWND hwnd, WindowState* s) {
+  if (s->preparing || !s->prepared) return;
+  s->preparing = true;
+  // Null names drop the association: the window takes the system's visual style again,
+  // the high-contrast frame and its shadow with it.
+  call_system(L"uxtheme.dll", "SetWindowTheme", hwnd, static_cast<LPCWSTR>(nullptr),
+              static_cast<LPCWSTR>(nullptr));
+  set_rendering_policy(hwnd, 0);
+  s->prepared = false;
+  s->preparing = false;
+}
+
+void frame_follows_skin(HWND hwnd, WindowState* s) {
+  if (skin_painting()) prepare_frame(hwnd, s);
+  else hand_frame_to_system(hwnd, s);
 }
 
 }  // namespace qskin::win

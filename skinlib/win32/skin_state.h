@@ -27,7 +27,8 @@ struct WindowState {
   bool captured;       // button: has the mouse capture
   bool region_set;     // frame: we gave the window a region
   bool pressed_inside; // frame: the pressed caption button is under the cursor
-  bool preparing;      // frame: inside prepare_frame
+  bool preparing;      // frame: inside prepare_frame or hand_frame_to_system
+  bool prepared;       // frame: the system's theme and the DWM's frame are off for it
   int nc_hot;          // frame: CapButton under the cursor
   int nc_pressed;      // frame: CapButton held down (mouse captured)
   int hiding;          // button: nested calls made with WS_VISIBLE cleared
@@ -51,6 +52,7 @@ struct Shared {
   HBRUSH edit_brush;
   unsigned generation;  // counts changes of the theme and the system's colours
   bool aside;           // high contrast or too few colours: the system draws (aside.cpp)
+  UINT refresh_message;  // asks a skinned window to refresh itself on its own thread
 };
 
 extern Shared g_shared;
@@ -90,8 +92,13 @@ void paint_frame(HWND hwnd, WindowState* s, HDC dc);
 void release_frame_face(WindowState* s);
 // Gives the window the skin's rounded shape, unless it has that shape at this size already.
 void update_frame_region(HWND hwnd, WindowState* s);
-// Turns off the system's own frame for a window we skin, once, when it is adopted.
+// Turns off the system's own frame for a window we skin, unless it is off: when the window is
+// adopted or made, and when the skin steps back in.
 void prepare_frame(HWND hwnd, WindowState* s);
+// Gives a prepared frame back to the system while the skin stands aside.
+void hand_frame_to_system(HWND hwnd, WindowState* s);
+// prepare_frame while the skin paints, hand_frame_to_system while it stands aside.
+void frame_follows_skin(HWND hwnd, WindowState* s);
 // What a change of theme or of composition undoes: the DWM's frame policy.
 void keep_composition_off(HWND hwnd);
 

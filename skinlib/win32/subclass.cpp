@@ -162,11 +162,12 @@ int button_command(int hit) {
   }
 }
 
-// A frame keeps its theme association for good: a change of theme or of composition
+// A prepared frame keeps its theme association: a change of theme or of composition
 // undoes only the DWM's policy, set again once the window has had the message (not while
-// the frame is being prepared, which sets it itself).
+// the frame is being prepared or given back, which set it themselves, nor while it is the
+// system's).
 void keep_policy_after(HWND hwnd, const WindowState* s, UINT msg) {
-  if ((msg == WM_THEMECHANGED || msg == WM_DWMCOMPOSITIONCHANGED) && !s->preparing)
+  if ((msg == WM_THEMECHANGED || msg == WM_DWMCOMPOSITIONCHANGED) && s->prepared && !s->preparing)
     keep_composition_off(hwnd);
 }
 
@@ -481,8 +482,9 @@ bool tells_of_display_change(UINT msg) {
          msg == WM_DISPLAYCHANGE;
 }
 
-// Stepped aside: every message goes to the window's own procedure as it came. Noted on
-// the way is only what the skin cannot ask for later when it steps back in.
+// Stepped aside: every message goes to the window's own procedure as it came, and the
+// frame is the system's (a frame made now is prepared when the skin steps back in). Noted
+// on the way is only what the skin cannot ask for later when it steps back in.
 LRESULT aside_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_NCACTIVATE:
@@ -502,19 +504,6 @@ LRESULT aside_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
       s->nc_tracking = false;
       s->nc_hot = cap_none;
       break;
-    case WM_CREATE: {
-      // Ready for the skin's return: the frame is prepared as any other new frame.
-      const LRESULT r = forward(hwnd, s, msg, wp, lp);
-      if (r != -1 && s->kind == Kind::frame) prepare_frame(hwnd, s);
-      return r;
-    }
-    case WM_THEMECHANGED:
-    case WM_DWMCOMPOSITIONCHANGED: {
-      // Kept up while aside too, so the skin's return finds the policy as it left it.
-      const LRESULT r = forward(hwnd, s, msg, wp, lp);
-      if (s->kind == Kind::frame) keep_policy_after(hwnd, s, msg);
-      return r;
-    }
     default:
       break;
   }
@@ -540,6 +529,10 @@ LRESULT CALLBACK skin_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     std::free(s);
     return unicode ? CallWindowProcW(original, hwnd, msg, wp, lp)
                    : CallWindowProcA(original, hwnd, msg, wp, lp);
+  }
+  if (msg == g_shared.refresh_message && msg != 0) {
+    refresh_window(hwnd, wp != 0);
+    return 0;
   }
   // Only top-level windows hear of these; the first to hear of a change redraws them all.
   const bool turned = s->kind == Kind::frame && tells_of_display_change(msg) && review_display();
@@ -634,6 +627,7 @@ void refresh_window(HWND hwnd, bool region) {
   WindowState* s = state_of(hwnd);
   if (s == nullptr) return;
   if (s->kind == Kind::frame) {
+    frame_follows_skin(hwnd, s);
     if (region) update_frame_region(hwnd, s);
   }
   if (!skin_painting()) {
@@ -657,7 +651,7 @@ BOOL CALLBACK adopt_child(HWND child, LPARAM) {
 
 void adopt_existing(HWND top) {
   WindowState* s = skin_window(top, GetWindowLongW(top, GWL_STYLE), GetWindowLongW(top, GWL_EXSTYLE));
-  if (s != nullptr && s->kind == Kind::frame) prepare_frame(top, s);
+  if (s != nullptr && s->kind == Kind::frame) frame_follows_skin(top, s);
   EnumChildWindows(top, adopt_child, 0);
 }
 

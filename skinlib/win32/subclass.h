@@ -15,7 +15,8 @@ WindowState* skin_window(HWND hwnd, LONG style, LONG ex);
 void adopt_existing(HWND top);
 // Repaints frame, background and controls (and remakes the region) after a change.
 void refresh_window(HWND hwnd, bool region);
-// The same for every window of the threads the skin has hooked (exports.cpp).
+// The same for every window of the threads the skin has hooked, each on the thread that
+// owns it (exports.cpp).
 void refresh_all(bool region);
 
 }  // namespace qskin::win

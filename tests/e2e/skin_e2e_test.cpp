@@ -137,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
         AttachCase{"most_negative", "-2147483648", kNoSkinCalls, false}),
     LabelOf<AttachCase>);
 
+constexpr char kStackError[] =
+    "Error code: 6\r\n\r\nA stack error was found after calling an outside-library function.";
+
 struct BrokenLibraryCase {
   const char* label;
   const char* library;  // a test library to place, or nullptr for a damaged file
@@ -186,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
                           "In the library file \"SkinH_EL.dll\", cannot find the output "
                           "function \"SkinH_SetAero\".",
                           true},
-        BrokenLibraryCase{"bad_stack", "bad_stack/SkinH_EL.dll",
-                          "Error code: 6\r\n\r\nA stack error was found after calling an "
-                          "outside-library function.",
-                          true}),
+        BrokenLibraryCase{"bad_stack", "bad_stack/SkinH_EL.dll", kStackError, true},
+        // Declared for one argument more, which they overwrite: the word is the caller's.
+        BrokenLibraryCase{"writes_attach", "writes_attach/SkinH_EL.dll", kStackError, true},
+        BrokenLibraryCase{"writes_aero", "writes_aero/SkinH_EL.dll", kStackError, true}),
     LabelOf<BrokenLibraryCase>);
 
 // Folders made by the mount fixture: a read-only one and a nearly full one.

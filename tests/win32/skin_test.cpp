@@ -215,6 +215,45 @@ TEST(EnsureSkinLibraryOnDisk, AFolderThatCannotBeWrittenToIsSilent) {
             DeploymentFileSystem::WriteResult::kNotCreated);
 }
 
+// The stack-checked call, entered with known values in the registers that it and every
+// stdcall callee must keep: nonzero when they come back as they went in.
+// Its entry, quorvel_call_stdcall, is called by name from the assembly.
+extern "C" int quorvel_test_registers_kept(const void* function, const std::uint32_t* arguments,
+                                           std::uint32_t count, std::int32_t* stack_moved);
+asm(R"(
+    .text
+    .globl _quorvel_test_registers_kept
+    .def _quorvel_test_registers_kept; .scl 2; .type 32; .endef
+_quorvel_test_registers_kept:
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    pushl 20(%ebp)
+    pushl 16(%ebp)
+    pushl 12(%ebp)
+    pushl 8(%ebp)
+    movl $0x0B0B0B0B, %ebx
+    movl $0x05050505, %esi
+    movl $0x0D0D0D0D, %edi
+    call _quorvel_call_stdcall
+    addl $16, %esp
+    xorl %eax, %eax
+    cmpl $0x0B0B0B0B, %ebx
+    jne 1f
+    cmpl $0x05050505, %esi
+    jne 1f
+    cmpl $0x0D0D0D0D, %edi
+    jne 1f
+    incl %eax
+1:  popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    ret
+)");
+
 class StackCheckedCall : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -242,6 +281,35 @@ TEST_F(StackCheckedCall, TheCallReportsHowFarTheStackMoved) {
     const StdcallOutcome outcome = CallStdcall(Function(c.function), arguments, 2);
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.stack_moved, c.moved);
+  }
+}
+
+// The probe's stand-ins for the six outside functions take one argument more than the
+// program passes and overwrite it: the word the callee took is the caller's, yet the call
+// comes back to a sound frame, the caller's registers kept, and reports the stack moved.
+// The last takes sixteen more, as many as the call keeps room for.
+TEST_F(StackCheckedCall, ACalleeThatWritesWordsAboveItsArgumentsIsCaught) {
+  const std::uint32_t arguments[] = {1, 2, 3, 4, 5, 6};
+  struct Case {
+    const char* function;
+    std::uint32_t count;
+    std::uint32_t result;
+    std::int32_t moved;
+  } cases[] = {
+      {"OpenFileMappingA", 3, 123, -4},    {"MapViewOfFile", 5, 12345, -4},
+      {"RtlMoveMemory", 3, 123, -4},       {"CloseHandle", 1, 1, -4},
+      {"SkinH_AttachRes", 6, 123456, -4},  {"SkinH_SetAero", 1, 1, -4},
+      {"WritesSixteenMoreGivenTwo", 2, 12, -64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.function);
+    ASSERT_NE(Function(c.function), nullptr);
+    const StdcallOutcome outcome = CallStdcall(Function(c.function), arguments, c.count);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.stack_moved, c.moved);
+    std::int32_t moved = 0;
+    EXPECT_NE(quorvel_test_registers_kept(Function(c.function), arguments, c.count, &moved), 0);
+    EXPECT_EQ(moved, c.moved);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_window.h"
@@ -43,8 +44,12 @@ class ImportPatch {
 constexpr int kDeepest = 8;  // nesting at which the stand-in stops sending: a recursion
 constexpr HRESULT kCompositionDisabled = HRESULT(0x80263001L);  // DWM_E_COMPOSITIONDISABLED
 
+// What SetWindowTheme left a window associated with.
+enum Association { kNoAssociation, kEmptyAssociation, kOtherAssociation };
+
 struct System {
   std::map<HWND, int> theme_calls;  // SetWindowTheme calls per window
+  std::map<HWND, Association> association;  // none until SetWindowTheme is called
   std::map<HWND, int> policy;       // DWMWA_NCRENDERING_POLICY per window; 0 is the default
   bool composition = true;
   int nesting = 0, deepest = 0;     // of SetWindowTheme calls
@@ -61,6 +66,11 @@ System g_system;
 
 HRESULT WINAPI documented_set_window_theme(HWND hwnd, LPCWSTR app, LPCWSTR ids) {
   ++g_system.theme_calls[hwnd];
+  // Null names remove the association; empty ones keep visual styles off the window.
+  const bool empty = app != nullptr && ids != nullptr && app[0] == 0 && ids[0] == 0;
+  g_system.association[hwnd] = app == nullptr && ids == nullptr ? kNoAssociation
+                               : empty                          ? kEmptyAssociation
+                                                                : kOtherAssociation;
   if (g_system.nesting >= kDeepest) {
     g_system.recursed = true;
     return S_OK;
@@ -264,9 +274,11 @@ void switch_high_contrast(HWND hwnd, bool on) {
   SendMessageW(hwnd, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
 }
 
-// While the skin stands aside the system draws the frame, but the policy must still be in
-// place when the skin comes back.
-TEST(DocumentedSystem, ChangesWhileStandingAsideLeaveThePolicyForTheSkinsReturn) {
+// While the skin stands aside the frame is the system's: no association and the policy
+// that the window's style asks for (the high-contrast frame and its shadow), through theme
+// and composition changes and for a window made meanwhile; stepping back in takes both
+// windows again. Each switch sets the theme once per window, nesting at most once.
+TEST(DocumentedSystem, StandingAsideHandsTheFrameToTheSystemAndTheReturnTakesItBack) {
   on_fresh_thread([&] {
     DocumentedSystem system;
     ASSERT_TRUE(system.ready());
@@ -277,23 +289,146 @@ TEST(DocumentedSystem, ChangesWhileStandingAsideLeaveThePolicyForTheSkinsReturn)
     g_high_contrast = false;
     ProgramWindow w = make_program_window();
     ASSERT_TRUE(attach(9));
+    pump(100);
+    EXPECT_EQ(g_system.association[w.main], kEmptyAssociation);
+    EXPECT_EQ(g_system.policy[w.main], 1) << "DWMNCRP_DISABLED";
+
+    g_system.theme_calls.clear();
+    g_system.deepest = g_system.deepest_message = 0;
     switch_high_contrast(w.main, true);
     pump(100);
     ASSERT_FALSE(has_region(w.main));
+    EXPECT_EQ(g_system.theme_calls[w.main], 1);
+    EXPECT_EQ(g_system.association[w.main], kNoAssociation);
+    EXPECT_EQ(g_system.policy[w.main], 0) << "DWMNCRP_USEWINDOWSTYLE";
     theme_change(w.main);
-    EXPECT_EQ(g_system.policy[w.main], 1) << "after a theme change";
     composition(w.main, false);
     composition(w.main, true);
-    EXPECT_EQ(g_system.policy[w.main], 1) << "after composition came back";
+    const HWND later = make_program_window(240, 420, "Later").main;
+    pump(100);
+    for (HWND h : {w.main, later}) {
+      EXPECT_EQ(g_system.association[h], kNoAssociation);
+      EXPECT_EQ(g_system.policy[h], 0) << "DWMNCRP_USEWINDOWSTYLE";
+    }
+    EXPECT_EQ(g_system.theme_calls[w.main], 1) << "nothing more while aside";
+    EXPECT_EQ(g_system.theme_calls[later], 0);
+
     g_system.theme_calls.clear();
     switch_high_contrast(w.main, false);
     pump(100);
-    EXPECT_TRUE(has_region(w.main));
-    EXPECT_EQ(g_system.policy[w.main], 1);
-    EXPECT_EQ(g_system.theme_calls[w.main], 0);
+    for (HWND h : {w.main, later}) {
+      EXPECT_TRUE(has_region(h));
+      EXPECT_EQ(g_system.theme_calls[h], 1);
+      EXPECT_EQ(g_system.association[h], kEmptyAssociation);
+      EXPECT_EQ(g_system.policy[h], 1) << "DWMNCRP_DISABLED";
+    }
+    EXPECT_FALSE(g_system.recursed);
+    EXPECT_LE(g_system.deepest, 1);
     EXPECT_LE(g_system.deepest_message, 1);
+    DestroyWindow(later);
     DestroyWindow(w.main);
   });
+}
+
+// Which thread did what the library does to a window when it refreshes it: its region,
+// then its redraw, the refresh's last step.
+struct Refreshes {
+  struct Seen {
+    HWND window;
+    DWORD thread;  // the calling thread
+    bool redraw;
+  };
+  CRITICAL_SECTION lock;
+  std::vector<Seen> seen;
+  BOOL(WINAPI* redraw)(HWND, const RECT*, HRGN, UINT) = nullptr;
+  int(WINAPI* set_region)(HWND, HRGN, BOOL) = nullptr;
+  void note(HWND hwnd, bool is_redraw) {
+    EnterCriticalSection(&lock);
+    seen.push_back(Seen{hwnd, GetCurrentThreadId(), is_redraw});
+    LeaveCriticalSection(&lock);
+  }
+  // Whether the window's redraw was seen, and everything for it on the thread that owns it.
+  bool redrawn(HWND hwnd, bool& on_owner) {
+    EnterCriticalSection(&lock);
+    bool any = false;
+    on_owner = true;
+    for (const Seen& s : seen) {
+      if (s.window != hwnd) continue;
+      any |= s.redraw;
+      on_owner &= s.thread == GetWindowThreadProcessId(hwnd, nullptr);
+    }
+    LeaveCriticalSection(&lock);
+    return any;
+  }
+};
+Refreshes g_refreshes;
+
+BOOL WINAPI noting_redraw(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
+  g_refreshes.note(hwnd, true);
+  return g_refreshes.redraw(hwnd, rect, rgn, flags);
+}
+
+int WINAPI noting_set_region(HWND hwnd, HRGN rgn, BOOL redraw) {
+  g_refreshes.note(hwnd, false);
+  return g_refreshes.set_region(hwnd, rgn, redraw);
+}
+
+// Two threads attach, each with its window; a change of settings heard by the first
+// window refreshes both, each on the thread that owns it, and the second thread's window
+// steps aside and back like the first.
+TEST(OtherThreads, EachWindowIsRefreshedOnItsOwnThread) {
+  InitializeCriticalSection(&g_refreshes.lock);
+  ImportPatch settings(dll().module, "user32.dll", "SystemParametersInfoW",
+                       reinterpret_cast<void*>(&settings_with_high_contrast));
+  ImportPatch redraw(dll().module, "user32.dll", "RedrawWindow", reinterpret_cast<void*>(&noting_redraw));
+  ImportPatch region(dll().module, "user32.dll", "SetWindowRgn", reinterpret_cast<void*>(&noting_set_region));
+  ASSERT_TRUE(settings.active() && redraw.active() && region.active());
+  g_settings = reinterpret_cast<decltype(g_settings)>(settings.original());
+  g_refreshes.redraw = reinterpret_cast<decltype(g_refreshes.redraw)>(redraw.original());
+  g_refreshes.set_region = reinterpret_cast<decltype(g_refreshes.set_region)>(region.original());
+  g_high_contrast = false;
+
+  HANDLE second_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE second_done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HWND second_window = nullptr;
+  std::thread second([&] {
+    const bool attached = attach(9);
+    second_window = make_program_window(240, 420, "Second").main;
+    if (!attached) second_window = nullptr;
+    SetEvent(second_ready);
+    while (MsgWaitForMultipleObjects(1, &second_done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+      pump(0);
+    if (second_window != nullptr) DestroyWindow(second_window);
+  });
+  WaitForSingleObject(second_ready, INFINITE);
+  on_fresh_thread([&] {
+    ASSERT_NE(second_window, nullptr);
+    ProgramWindow w = make_program_window();
+    ASSERT_TRUE(attach(9));
+    pump(100);
+    for (const bool on : {true, false}) {
+      SCOPED_TRACE(on ? "switched on" : "switched off");
+      EnterCriticalSection(&g_refreshes.lock);
+      g_refreshes.seen.clear();
+      LeaveCriticalSection(&g_refreshes.lock);
+      switch_high_contrast(w.main, on);
+      // The other thread's refresh is not waited for: look until it is seen.
+      bool first_on_owner = false, second_on_owner = false;
+      const DWORD deadline = GetTickCount() + 10000;
+      while (!g_refreshes.redrawn(second_window, second_on_owner) && GetTickCount() < deadline) pump(20);
+      EXPECT_TRUE(g_refreshes.redrawn(w.main, first_on_owner));
+      EXPECT_TRUE(first_on_owner);
+      EXPECT_TRUE(g_refreshes.redrawn(second_window, second_on_owner));
+      EXPECT_TRUE(second_on_owner);
+      EXPECT_EQ(has_region(second_window), !on);
+    }
+    DestroyWindow(w.main);
+  });
+  SetEvent(second_done);
+  second.join();
+  CloseHandle(second_ready);
+  CloseHandle(second_done);
+  DeleteCriticalSection(&g_refreshes.lock);
 }
 
 // Message-only windows are never shown: whatever their style, the skin leaves them alone.
