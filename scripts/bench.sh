@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds the benchmarks in build/bench-host, build/bench-win and build/bench-linux,
 # runs all of them (the Win32 ones under Wine, the Linux ones natively, each part on a
-# private Xvfb display of its own) and writes the figures and the targets to
+# private Xvfb display of its own, and the Linux ones again on a headless sway) and writes the figures and the targets to
 # bench/results/<date>-<time>.md. BENCH_RUNS sets the runs of each program (default 30);
 # BENCH_PARTS chooses the parts, "windows linux" by default ("windows" takes in the host
 # micro-benchmarks and the exe's size).
@@ -74,8 +74,9 @@ if part linux; then
   mkdir -p "$work/linux" && cp "$built_program" "$work/linux/quorvel"
   mkdir -m 700 "$work/runtime"
 
-  # A display of our own again, and a session bus of our own for the Qt programs.
-  unset DISPLAY
+  # A display of our own again, and a session bus of our own for the Qt programs; no
+  # compositor the caller may have, which Qt's Wayland plugin would take first.
+  unset DISPLAY WAYLAND_DISPLAY
   ensure_display
   linux_load_before=$(cut -d' ' -f1-3 /proc/loadavg)
   echo "Linux program against the Qt and Xlib baselines, $runs runs each"
@@ -89,6 +90,17 @@ if part linux; then
   kill "$started_xvfb" 2>/dev/null; wait "$started_xvfb" 2>/dev/null || true; started_xvfb=""
   [ -s "$work/linux.md" ] || { cat "$work/linux.log"; echo "the Linux driver wrote no figures"; exit 1; }
   [ "$linux_status" -eq 0 ] || echo "the Linux driver reported failed measurements (see the table)"
+
+  # The same program and Qt baseline on a Wayland compositor of their own (headless sway).
+  echo "Linux program on Wayland against the Qt baseline there, $runs runs each"
+  wayland_status=0
+  XDG_RUNTIME_DIR="$work/runtime" dbus-run-session -- python3 "$top/bench/qt/driver_wayland.py" \
+    --runs "$runs" --program "$work/linux/quorvel" --qt-baseline "$lin/bench/qt/bench_qt_baseline" \
+    --report "$work/wayland.md" --targets "$work/wayland-targets.md" --x11-report "$work/linux.md" \
+    >"$work/wayland.log" 2>&1 || wayland_status=$?
+  linux_load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+  [ -s "$work/wayland.md" ] || { cat "$work/wayland.log"; echo "the Wayland driver wrote no figures"; exit 1; }
+  [ "$wayland_status" -eq 0 ] || echo "the Wayland driver reported failed measurements (see the table)"
 fi
 mkdir -p bench/results
 stamp=$(date -u +%Y-%m-%d-%H%M)
@@ -108,18 +120,20 @@ out="bench/results/$stamp.md"
   fi
   if part linux; then
     echo "| Qt | $(dpkg-query -W -f='${Version}' libqt6widgets6) (Debian), Xvfb $(dpkg-query -W -f='${Version}' xvfb) 1920x1080x24 -noreset, no window manager, a session bus of its own |"
+    echo "| Wayland | sway $(dpkg-query -W -f='${Version}' sway) headless, pixman renderer, 1920x1080, no XWayland, no borders; qt6-wayland $(dpkg-query -W -f='${Version}' qt6-wayland) |"
     echo "| compiler, Linux | $(g++ --version | head -n 1) |"
   fi
   echo "| source | $(git rev-parse --short HEAD 2>/dev/null || echo unknown)$(git diff --quiet HEAD 2>/dev/null || echo ', with uncommitted changes') |"
   part windows && echo "| load average before / after the Wine runs | $load_before / $load_after |"
-  part linux && echo "| load average before / after the Linux runs | $linux_load_before / $linux_load_after |"
+  part linux && echo "| load average before / after the Linux runs (X11 and Wayland) | $linux_load_before / $linux_load_after |"
+  [ -n "${QUORVEL_RESERVED:-}" ] && echo "| pinned to cores | $(taskset -pc $$ | sed "s/.*: //") (QUORVEL_RESERVED: cores kept for timing) |"
   echo
   echo "## Targets"
   echo
   echo "| target | measured | limit | result |"
   echo "|---|---|---|---|"
   part windows && cat "$work/driver-targets.md" "$work/micro-targets.md" "$work/size-targets.md"
-  part linux && cat "$work/linux-targets.md"
+  part linux && cat "$work/linux-targets.md" "$work/wayland-targets.md"
   if part windows; then
     echo
     echo "## Start-up, close, memory and the click: program against the bare Win32 baseline"
@@ -138,6 +152,10 @@ out="bench/results/$stamp.md"
     echo "$(readelf -d "$work/linux/quorvel" | sed -n 's/.*Shared library: \[\(.*\)\]/\1/p' | paste -sd ' ')."
     echo
     cat "$work/linux.md"
+    echo
+    echo "## Linux on Wayland: start-up and close of the program against the bare Qt window"
+    echo
+    cat "$work/wayland.md"
   fi
   if part windows; then
     same="no"

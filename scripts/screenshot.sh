@@ -10,7 +10,7 @@ if [ "${1:-}" = linux ]; then
   out=${2:-$top/docs/screenshot-linux.png}
   program=$top/dist/linux/quorvel
   [ -x "$program" ] || { echo "build the program first (scripts/run.sh linux or scripts/test.sh)"; exit 1; }
-  unset DISPLAY
+  unset DISPLAY WAYLAND_DISPLAY  # the picture is taken on a private X screen
   source "$top/scripts/display.sh"
   ensure_display
   trap stop_display EXIT

@@ -18,6 +18,9 @@ packages=(
   lintian appstream desktop-file-utils file
   libxdamage-dev  # the Linux benchmarks' driver watches drawing through the DAMAGE extension
   openbox xclip   # the Linux end-to-end tests: a window manager for its cases, the clipboard
+  # The Linux program on Wayland: its toolkit plugin, and for its tests a headless compositor,
+  # its screenshots and what the tests' input client is built from.
+  qt6-wayland sway grim wl-clipboard libwayland-dev wayland-protocols libxkbcommon-dev util-linux
 )
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'; }
@@ -54,6 +57,19 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
   as_root sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
   grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
   as_root locale-gen >/dev/null
+fi
+
+# The virtual keyboard and pointer protocols, which no binary package ships, from the
+# source package of the compositor library that implements them.
+protocols="$cache/wayland-protocols"
+if [ ! -f "$protocols/wlr-virtual-pointer-unstable-v1.xml" ] ||
+   [ ! -f "$protocols/virtual-keyboard-unstable-v1.xml" ]; then
+  rm -rf "$cache/src/wlroots" && mkdir -p "$cache/src/wlroots" "$protocols"
+  (cd "$cache/src/wlroots" && apt-get source -q --download-only wlroots >/dev/null 2>&1) ||
+    { echo "fetching the wlroots source package failed"; exit 1; }
+  tar -xJf "$cache"/src/wlroots/wlroots_*.orig.tar.xz -C "$protocols" --strip-components=2 \
+    --wildcards '*/protocol/wlr-virtual-pointer-unstable-v1.xml' \
+    '*/protocol/virtual-keyboard-unstable-v1.xml'
 fi
 
 # libjpeg-turbo and liblzma for MinGW, from Debian's own source packages.

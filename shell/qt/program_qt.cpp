@@ -51,9 +51,19 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& 
   _exit(-1 & 0xFF);
 }
 
+// On Wayland the toolkit loads EGL at the first window only to learn whether it may draw
+// window frames itself, though the program draws its own frame, in software. Unless the
+// user has chosen, it is told not to, until the window is up: the programs the opener
+// starts do not inherit the setting.
+constexpr char kNoToolkitFrames[] = "QT_WAYLAND_DISABLE_WINDOWDECORATION";
+bool g_no_toolkit_frames_set = false;
+
 void StartToolkit() {
   ShellState& state = State();
   if (state.application != nullptr) return;
+  if (!qEnvironmentVariableIsSet(kNoToolkitFrames)) {
+    g_no_toolkit_frames_set = qputenv(kNoToolkitFrames, "1");
+  }
   QCoreApplication::setApplicationName(QString::fromLatin1(g_program_name));
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnwick.Quorvel"));
   const QtMessageHandler previous = qInstallMessageHandler(OnToolkitMessage);
@@ -106,6 +116,10 @@ Text GetExecutableName() { return State().executable_name; }
 void RunMessageLoop() {
   ShellState& state = State();
   state.loop_entered = true;
+  if (g_no_toolkit_frames_set) {
+    qunsetenv(kNoToolkitFrames);  // read as the window was shown
+    g_no_toolkit_frames_set = false;
+  }
   if (!MainWindowExists()) return;
   state.loop_running = true;
   QApplication::exec();

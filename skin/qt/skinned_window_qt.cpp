@@ -62,6 +62,12 @@ xcb_connection_t* X11Connection() {
   return x11 != nullptr ? x11->connection() : nullptr;
 }
 
+// A Wayland client can neither place its window nor warp the pointer: moving is the
+// compositor's, and the window's shape comes from its alpha, as no shape extension exists.
+bool PlacesItself() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
       connection,
@@ -96,21 +102,31 @@ void TellWindowManager(QWidget* window) {
   }
 }
 
-// The skin's rounded corners on the X server in its own pixels, which are the screen's:
-// a mask given to the toolkit is in the window's pixels and would be cut in steps of the
-// scale. Each row keeps the pixels whose centres the shape covers. False without X.
-bool ShapeOnX11(QWidget* window, int width, int height, int top, int bottom, float scale) {
-  xcb_connection_t* connection = X11Connection();
-  if (connection == nullptr) return false;
-  std::vector<xcb_rectangle_t> rows;
+// The skin's rounded corners on a window of this size: each row keeps the pixels whose
+// centres the shape covers (sizes and rows in device pixels at a scale).
+QRegion ShapeRegion(int width, int height, int top, int bottom, float scale) {
+  QRegion shape;
   for (int y = 0; y < height; ++y) {
     const int inset = paint::shape_inset(width, height, top, bottom, y, scale);
-    rows.push_back({static_cast<std::int16_t>(inset), static_cast<std::int16_t>(y),
-                    static_cast<std::uint16_t>(width - 2 * inset), 1});
+    shape += QRect(inset, y, width - 2 * inset, 1);
+  }
+  return shape;
+}
+
+// The shape on the X server in its own pixels, which are the screen's: a mask given to the
+// toolkit is in the window's pixels and would be cut in steps of the scale. False
+// without X.
+bool ShapeOnX11(QWidget* window, const QRegion& shape) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return false;
+  std::vector<xcb_rectangle_t> rects;
+  for (const QRect& r : shape) {  // banded, top to bottom and left to right
+    rects.push_back({static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
+                     static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height())});
   }
   xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                        XCB_CLIP_ORDERING_YX_BANDED, static_cast<xcb_window_t>(window->winId()), 0,
-                       0, static_cast<std::uint32_t>(rows.size()), rows.data());
+                       0, static_cast<std::uint32_t>(rects.size()), rects.data());
   xcb_flush(connection);
   return true;
 }
@@ -209,6 +225,10 @@ class SkinnedWindow : public QObject {
   Move move_ = Move::kNone;
   QPoint move_window_, move_cursor_;  // where the window and the pointer were at the start
   QMenu* menu_ = nullptr;
+  // Where the window's shape is cut from its alpha: what it shows, in device pixels.
+  bool cut_by_alpha_ = false;
+  QRegion shown_;
+  float shown_scale_ = 0.f;
 };
 
 void SkinnedWindow::Dress() {
@@ -264,23 +284,28 @@ void SkinnedWindow::Dress() {
 }
 
 void SkinnedWindow::Shape() {
-  // The skin's rounded corners: each row keeps the pixels whose centres the shape covers.
   const int top = look_.theme.metric[qskin::corner_radius];
   const int bottom = look_.theme.metric[qskin::bottom_radius];
   if (top <= 0 && bottom <= 0) return;
   const float scale = Scale();
-  const int width = layout_.width, height = layout_.height;
-  if (ShapeOnX11(window_, paint::to_device(width, scale), paint::to_device(height, scale), top,
-                 bottom, scale)) {
+  if (ShapeOnX11(window_, ShapeRegion(paint::to_device(layout_.width, scale),
+                                      paint::to_device(layout_.height, scale), top, bottom,
+                                      scale))) {
     return;
   }
-  QRegion shape(0, top, width, height - top - bottom);
-  for (int y = 0; y < height; ++y) {
-    if (y >= top && y < height - bottom) continue;
-    const int inset = paint::shape_inset(width, height, top, bottom, y);
-    shape += QRect(inset, y, width - 2 * inset, 1);
+  const QRegion shape = ShapeRegion(layout_.width, layout_.height, top, bottom, 1.f);
+  if (PlacesItself()) {
+    window_->setMask(shape);
+    return;
   }
-  window_->setMask(shape);
+  // On Wayland, which has no shapes, the pixels outside are left transparent, cut at each
+  // paint on the screen's pixels, and the shape is the window's input region, so that
+  // clicks outside go to what lies behind. That region is in the window's pixels: a mask on
+  // the widget would also cut its painting in steps of the scale.
+  cut_by_alpha_ = true;
+  window_->setAttribute(Qt::WA_TranslucentBackground);
+  window_->winId();
+  if (QWindow* handle = window_->windowHandle()) handle->setMask(shape);
 }
 
 paint::FrameState SkinnedWindow::State() const {
@@ -447,6 +472,16 @@ bool SkinnedWindow::OnPaint(const QPaintEvent& event) {
   // The strips are the screen's pixels: put them down one to one.
   const qreal ratio = window_->devicePixelRatio();
   painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+  if (cut_by_alpha_) {
+    if (shown_scale_ != scale) {
+      shown_ = ShapeRegion(paint::to_device(layout_.width, scale),
+                           paint::to_device(layout_.height, scale),
+                           look_.theme.metric[qskin::corner_radius],
+                           look_.theme.metric[qskin::bottom_radius], scale);
+      shown_scale_ = scale;
+    }
+    painter.setClipRegion(shown_, Qt::IntersectClip);
+  }
   for (const Strip& strip : strips_) {
     if (!strip.image.isNull()) painter.drawImage(strip.at, strip.image);
   }
@@ -501,7 +536,7 @@ bool SkinnedWindow::OnMouse(QEvent::Type type, const QMouseEvent& event) {
         // The window manager moves the window where it can; without one, the window
         // follows the pointer itself while the button is held.
         QWindow* handle = window_->windowHandle();
-        if (handle == nullptr || !handle->startSystemMove()) {
+        if ((handle == nullptr || !handle->startSystemMove()) && PlacesItself()) {
           move_ = Move::kDragging;
           move_cursor_ = global - window_->pos();
         }
@@ -579,8 +614,16 @@ void SkinnedWindow::OpenMenu(QPoint global) {
   if (menu_ == nullptr) {
     menu_ = new QMenu(window_);
     menu_->addAction(QStringLiteral("&Move"), this, [this] {
-      // Once the menu has let go of the pointer and the keyboard.
-      QTimer::singleShot(0, this, [this] { StartFollowing(); });
+      // Once the menu has let go of the pointer and the keyboard. Where the window cannot
+      // place itself the compositor is asked to move it, which it may refuse; nothing then
+      // waits for a move that cannot come.
+      QTimer::singleShot(0, this, [this] {
+        if (PlacesItself()) {
+          StartFollowing();
+        } else if (QWindow* handle = window_->windowHandle()) {
+          handle->startSystemMove();
+        }
+      });
     });
     menu_->addAction(QStringLiteral("Mi&nimise"), window_, &QWidget::showMinimized);
     menu_->addSeparator();

@@ -48,7 +48,7 @@ for needed in xdg-utils libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 
     libjpeg62-turbo libstdc++6; do
   grep -qxF "$needed" <<<"$depended" || fail "Depends lacks $needed: $depends"
 done
-[ "$(field Recommends)" = "fonts-wqy-microhei | fonts-noto-cjk" ] ||
+[ "$(field Recommends)" = "fonts-wqy-microhei | fonts-noto-cjk, qt6-wayland" ] ||
   fail "Recommends: $(field Recommends)"
 
 # The program: stripped of symbols and the compiler's notes, its build id kept.

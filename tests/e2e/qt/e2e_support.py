@@ -1,9 +1,14 @@
 """Helpers of the end-to-end tests of the Linux program: start the real program (or a test
 build) copied into a fresh folder, find its window through the accessibility bus and the X
-server, drive it with real X input, and read what the stand-in xdg-open recorded.
+server or the compositor, drive it with real input, and read what the stand-in xdg-open
+recorded.
 
-Each test runs inside session.sh, which gives it its own screen, buses and folders."""
+Each test runs inside session.sh, which gives it its own screen, buses and folders: an X
+server, or a Wayland compositor (sway) when QUORVEL_E2E_DISPLAY is "wayland". The helpers
+below that take input, find windows and read pixels do so on either."""
 
+import atexit
+import json
 import os
 import re
 import shutil
@@ -21,6 +26,7 @@ AVATAR_HOST = os.environ.get("QUORVEL_AVATAR_HOST", "q.qlogo.cn")
 HOME_PAGE = os.environ.get("QUORVEL_HOME_PAGE", "http://www.tarnwick.example")
 SESSION = os.environ.get("QUORVEL_E2E_SESSION", "")
 OPENED = os.environ.get("QUORVEL_E2E_OPENED", "")
+WAYLAND = os.environ.get("QUORVEL_E2E_DISPLAY") == "wayland"
 
 TITLE = "Quorvel   BY:Tarnwick"
 BOX_NAME = "QQ号码"
@@ -111,13 +117,14 @@ class Program:
     """The program's executable copied into a fresh folder under a given file name and
     started there; ended in stop() if the test left it running."""
 
-    def __init__(self, exe=None, name="quorvel", env=None):
+    def __init__(self, exe=None, name="quorvel", env=None, stderr=None):
         self.folder = fresh_folder("run")
         self.path = os.path.join(self.folder, name)
         shutil.copy2(exe or PROGRAM, self.path)
         environment = dict(os.environ)
         environment.update(env or {})
-        self.process = subprocess.Popen([self.path], cwd=self.folder, env=environment)
+        self.process = subprocess.Popen([self.path], cwd=self.folder, env=environment,
+                                        stderr=stderr)
         self.pid = self.process.pid
         self._app = None
 
@@ -175,7 +182,14 @@ class Program:
         return self.find(BUTTON_NAME, pyatspi.ROLE_PUSH_BUTTON)
 
     def x_window(self, title=TITLE, timeout=10.0):
-        """The id of the program's visible X window with the title."""
+        """The id of the program's visible X window with the title (on Wayland the
+        compositor's id of its window)."""
+        if WAYLAND:
+            window = wait_until(lambda: sway_window(pid=self.pid, name=title), timeout)
+            if window is None:
+                raise AssertionError(f"no window {title!r} of pid {self.pid} in the compositor")
+            return window["id"]
+
         def search():
             # The titles hold no character that a regular expression takes for itself.
             out = run("xdotool", "search", "--all", "--onlyvisible", "--pid", str(self.pid),
@@ -191,9 +205,21 @@ class Program:
 # --- reading the accessible elements ----------------------------------------------------
 
 def extents(accessible):
-    """(x, y, width, height) on the screen."""
-    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return (box.x, box.y, box.width, box.height)
+    """(x, y, width, height) on the screen. A Wayland client does not know where its window
+    is: there the compositor's place of the window is added to the place in it."""
+    if not WAYLAND:
+        box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        return (box.x, box.y, box.width, box.height)
+    box = accessible.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    top = accessible
+    while top.parent is not None and top.parent.getRole() != pyatspi.ROLE_APPLICATION:
+        top = top.parent
+    pid = top.get_process_id()
+    window = sway_window(pid=pid, name=top.name) or sway_window(pid=pid)
+    if window is None:
+        raise AssertionError(f"no window of pid {pid} in the compositor")
+    rect = window["rect"]
+    return (rect["x"] + box.x, rect["y"] + box.y, box.width, box.height)
 
 
 def text_of(accessible):
@@ -208,19 +234,80 @@ def focused(accessible):
     return accessible.getState().contains(pyatspi.STATE_FOCUSED)
 
 
-# --- the X server -----------------------------------------------------------------------
+# --- input ---------------------------------------------------------------------------
+
+class WaylandInput:
+    """The input client (wl_input): one virtual keyboard and pointer for the whole test,
+    made before any program starts. The compositor's seat has a keyboard and a pointer only
+    once they exist, and a program asks for them when the seat says so: keys sent before
+    the program has its keyboard are lost."""
+
+    _client = None
+
+    @classmethod
+    def start(cls):
+        if cls._client is None:
+            cls._client = subprocess.Popen([helper("wl_input")], stdin=subprocess.PIPE,
+                                           stdout=subprocess.PIPE, text=True)
+            atexit.register(cls._client.kill)
+            ready = cls._client.stdout.readline()
+            if not ready.startswith("ready"):
+                raise AssertionError(f"the input client did not start: {ready!r}")
+
+    @classmethod
+    def send(cls, line):
+        cls.start()
+        cls._client.stdin.write(line + "\n")
+        cls._client.stdin.flush()
+        answer = cls._client.stdout.readline().strip()
+        if answer != "ok":
+            raise AssertionError(f"input {line!r}: {answer or 'the client ended'}")
+
 
 def key(*keys):
     """Presses and lets go of each key (xdotool names: Tab, shift+Tab, Escape...) through
-    the X server's test extension: the window with the input focus gets them."""
-    run("xdotool", "key", "--delay", "20", *keys)
+    the X server's test extension or the compositor's virtual keyboard: the window with the
+    input focus gets them."""
+    if WAYLAND:
+        WaylandInput.send("key " + " ".join(keys))
+    else:
+        run("xdotool", "key", "--delay", "20", *keys)
 
 
 def type_text(text, delay_ms=12):
-    run("xdotool", "type", "--delay", str(delay_ms), "--", text)
+    if WAYLAND:
+        WaylandInput.send(f"type {delay_ms} {text}")
+    else:
+        run("xdotool", "type", "--delay", str(delay_ms), "--", text)
+
+
+def pointer_at(x, y):
+    """Moves the pointer to the point of the screen."""
+    if WAYLAND:
+        WaylandInput.send(f"move {x} {y}")
+    else:
+        run("xdotool", "mousemove", str(x), str(y))
+
+
+def button_down(button=1):
+    if WAYLAND:
+        WaylandInput.send(f"down {button}")
+    else:
+        run("xdotool", "mousedown", str(button))
+
+
+def button_up(button=1):
+    if WAYLAND:
+        WaylandInput.send(f"up {button}")
+    else:
+        run("xdotool", "mouseup", str(button))
 
 
 def click_at(x, y, count=1, button=1):
+    if WAYLAND:
+        WaylandInput.send(f"move {x} {y}")
+        WaylandInput.send(f"click {button} {count} 40")
+        return
     # No --sync: it waits for a motion that never comes when the pointer is there already.
     run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(count), "--delay",
         "40", str(button))
@@ -232,8 +319,12 @@ def click_middle_of(accessible, count=1):
 
 
 def give_focus(window):
-    """Sets the X input focus on the window, as activation does with no window manager."""
-    run("xdotool", "windowfocus", "--sync", str(window))
+    """Sets the X input focus on the window, as activation does with no window manager, or
+    has the compositor focus it."""
+    if WAYLAND:
+        sway("[con_id=%d] focus" % window)
+    else:
+        run("xdotool", "windowfocus", "--sync", str(window))
 
 
 def visible_top_level_windows():
@@ -242,8 +333,85 @@ def visible_top_level_windows():
                    check=False).split())
 
 
+def opens_a_menu(open_it, x, y):
+    """Whether open_it opens a menu at the point of the screen: on X11 a window more is
+    mapped; on Wayland, where a menu is a popup of the program's window that neither the
+    compositor's tree nor the accessibility bus lists, the screen changes below and right of
+    the point."""
+    if WAYLAND:
+        before = screen_pixels(x + 8, y + 8, 48, 24)
+        open_it()
+        return bool(wait_until(lambda: screen_pixels(x + 8, y + 8, 48, 24) != before))
+    shown = visible_top_level_windows()
+    open_it()
+    return bool(wait_until(lambda: visible_top_level_windows() > shown))
+
+
+def request_close(window):
+    """The close request of a window manager or compositor (WM_DELETE_WINDOW, or the
+    toplevel's close event)."""
+    if WAYLAND:
+        sway("[con_id=%d] kill" % window)
+    else:
+        run(helper("wm_delete"), str(window))
+
+
+def hold_in_clipboard(test, text):
+    """Puts the text in the clipboard, held by another program until the test ends."""
+    if WAYLAND:
+        command = ["wl-copy", "--foreground"]
+        paste = ["wl-paste", "--no-newline"]
+    else:
+        command = ["xclip", "-quiet", "-selection", "clipboard", "-i"]
+        paste = ["xclip", "-selection", "clipboard", "-o"]
+    clipboard = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+    test.addCleanup(clipboard.wait)
+    test.addCleanup(clipboard.kill)
+    clipboard.stdin.write(text.encode())
+    clipboard.stdin.close()
+    test.assertTrue(wait_until(lambda: run(*paste, check=False) == text))
+
+
+# --- the compositor ---------------------------------------------------------------------
+
+def sway(command):
+    """Runs a sway command; its success, as sway reports it."""
+    answer = json.loads(run("swaymsg", "--raw", "--", command, check=False) or "[]")
+    return bool(answer) and all(a.get("success") for a in answer)
+
+
+def sway_windows():
+    """Every window the compositor holds, as its tree gives them."""
+    found = []
+
+    def walk(node):
+        if node.get("pid"):
+            found.append(node)
+        for child in node.get("nodes", []) + node.get("floating_nodes", []):
+            walk(child)
+    walk(json.loads(run("swaymsg", "--raw", "-t", "get_tree")))
+    return found
+
+
+def sway_window(pid=None, name=None, con_id=None):
+    """The first window of the compositor's with the process, title and id given."""
+    for node in sway_windows():
+        if ((pid is None or node["pid"] == pid) and (name is None or node.get("name") == name)
+                and (con_id is None or node["id"] == con_id)):
+            return node
+    return None
+
+
 def geometry(window):
-    """(x, y, width, height) of the X window, x and y on the screen."""
+    """(x, y, width, height) of the X window, x and y on the screen (or of the
+    compositor's window with that id)."""
+    if WAYLAND:
+        node = sway_window(con_id=window)
+        if node is None:
+            raise AssertionError(f"no window {window} in the compositor")
+        rect = node["rect"]
+        return (rect["x"], rect["y"], rect["width"], rect["height"])
     out = run("xwininfo", "-id", str(window))
     value = {}
     for label, field in (("Absolute upper-left X", "x"), ("Absolute upper-left Y", "y"),
@@ -262,9 +430,18 @@ def x_property(window, name):
 def screen_pixels(x, y, width, height, env=None):
     """The screen's pixels in the rectangle as (r, g, b) tuples, row by row (of another
     screen when env names its DISPLAY)."""
-    raw = subprocess.run(["import", "-silent", "-window", "root", "-crop",
-                          f"{width}x{height}+{x}+{y}", "-depth", "8", "rgb:-"],
-                         check=True, capture_output=True, timeout=30, env=env).stdout
+    if WAYLAND and env is None:
+        shot = subprocess.run(["grim", "-t", "ppm", "-g", f"{x},{y} {width}x{height}", "-"],
+                              check=True, capture_output=True, timeout=30).stdout
+        # A binary PPM: "P6", the width, the height and 255, each after one blank.
+        header = re.match(rb"P6\s(\d+)\s(\d+)\s255\s", shot)
+        if header is None or header.groups() != (str(width).encode(), str(height).encode()):
+            raise AssertionError(f"grim gave {shot[:20]!r}")
+        raw = shot[header.end():]
+    else:
+        raw = subprocess.run(["import", "-silent", "-window", "root", "-crop",
+                              f"{width}x{height}+{x}+{y}", "-depth", "8", "rgb:-"],
+                             check=True, capture_output=True, timeout=30, env=env).stdout
     if len(raw) != width * height * 3:
         raise AssertionError(f"screen capture gave {len(raw)} bytes")
     return [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
@@ -289,7 +466,8 @@ def settled_pixels(window):
 # --- what the stand-in xdg-open recorded ----------------------------------------------
 
 class Opening:
-    """One start of the stand-in xdg-open: its arguments as bytes and its parent."""
+    """One start of the stand-in xdg-open: its arguments as bytes, its parent and its
+    environment (names and values as bytes)."""
 
     def __init__(self, path):
         with open(path) as record:
@@ -297,6 +475,10 @@ class Opening:
         self.argc = int(lines[0].split()[1])
         self.parent = int(lines[1].split()[1])
         self.argv = [bytes.fromhex(line) for line in lines[2:2 + self.argc]]
+        envc = int(lines[2 + self.argc].split()[1])
+        start = 3 + self.argc
+        self.environ = dict(bytes.fromhex(line).split(b"=", 1)
+                            for line in lines[start:start + envc])
 
     def __repr__(self):
         return f"Opening(argc={self.argc}, argv={self.argv!r})"
@@ -335,9 +517,11 @@ class ProgramTest(unittest.TestCase):
     def setUp(self):
         for name in os.listdir(OPENED):
             os.remove(os.path.join(OPENED, name))
+        if WAYLAND:
+            WaylandInput.start()
 
-    def start(self, exe=None, name="quorvel", env=None):
-        program = Program(exe, name, env)
+    def start(self, exe=None, name="quorvel", env=None, stderr=None):
+        program = Program(exe, name, env, stderr)
         self.addCleanup(program.stop)
         return program
 

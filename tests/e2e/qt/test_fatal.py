@@ -1,5 +1,6 @@
 """The fatal-error box as the user sees it, and the process ending with status 255 after
-it: the test build refuses one allocation inside a handler, as the environment says."""
+it: the test build refuses one allocation inside a handler, as the environment says; and
+without a display server to reach, the box's text on the standard error and status 255."""
 
 import os
 import re
@@ -8,8 +9,8 @@ import unittest
 
 import pyatspi
 
-from e2e_support import (FATAL_EXIT_STATUS, TEST_BUILDS, ProgramTest, click_middle_of,
-                         x_property)
+from e2e_support import (FATAL_EXIT_STATUS, PROGRAM, TEST_BUILDS, WAYLAND, ProgramTest,
+                         click_middle_of, fresh_folder, x_property)
 from test_links import BANNER_PATH, FEEDBACK, bus_name
 
 MESSAGE = re.compile(r"A run-time error has occurred\.\n\nAllocating [1-9][0-9]* bytes failed\.")
@@ -28,6 +29,8 @@ def ask_for_feedback(program):
 
 
 class FatalErrorTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def test_refused_allocation_shows_the_box_then_ends_with_255(self):
         cases = [("click:1", click_the_button), ("feedback:1", ask_for_feedback)]
         for setting, trigger in cases:
@@ -49,11 +52,36 @@ class FatalErrorTest(ProgramTest):
                 self.assertEqual([b.name for b in buttons], ["OK"])
                 self.assertTrue([c for c in alert if c.getRole() == pyatspi.ROLE_IMAGE],
                                 "the box shows no icon")
-                window = program.x_window("Error")
-                self.assertEqual(x_property(window, "_NET_WM_NAME"),
-                                 '_NET_WM_NAME(UTF8_STRING) = "Error"')
+                window = program.x_window("Error")  # on Wayland, found by that title
+                if not WAYLAND:
+                    self.assertEqual(x_property(window, "_NET_WM_NAME"),
+                                     '_NET_WM_NAME(UTF8_STRING) = "Error"')
                 click_middle_of(buttons[0])
                 self.assertEqual(program.wait_exit(), FATAL_EXIT_STATUS)
+
+
+class NoDisplayTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
+    def test_without_a_display_server_the_text_goes_to_the_standard_error(self):
+        missing = os.path.join(fresh_folder("nothing"), "wayland-0")
+        cases = [
+            ("neither named", {}),
+            ("a compositor named that does not answer", {"WAYLAND_DISPLAY": missing}),
+            ("a Wayland session without its compositor",
+             {"WAYLAND_DISPLAY": missing, "XDG_SESSION_TYPE": "wayland"}),
+        ]
+        for label, settings in cases:
+            with self.subTest(label):
+                env = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE")}
+                env.update(settings)
+                result = subprocess.run([PROGRAM], env=env, capture_output=True, timeout=30,
+                                        cwd=fresh_folder("run"))
+                self.assertEqual(result.returncode, FATAL_EXIT_STATUS)
+                self.assertTrue(result.stderr.endswith(
+                    b"\nA run-time error has occurred.\n\nLoading the start-up window failed.\n"),
+                    result.stderr)
 
 
 if __name__ == "__main__":

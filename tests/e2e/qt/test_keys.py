@@ -1,12 +1,14 @@
-"""The keyboard as a user meets it, with real X input: where the focus starts and goes,
-the keys that close or do nothing, the number box's filter and pasting."""
+"""The keyboard as a user meets it, with real input, on X11 and on Wayland: where the
+focus starts and goes, the keys that do nothing, every way of closing, the number
+box's filter and pasting."""
 
-import subprocess
 import unittest
 
-from e2e_support import (ProgramTest, avatar_address, click_at, extents, focused, helper, key,
-                         run, set_text, text_of, type_text, visible_top_level_windows,
-                         wait_for_openings, wait_until)
+from e2e_support import (ProgramTest, avatar_address, click_at, extents, focused, geometry,
+                         hold_in_clipboard, key, opens_a_menu, request_close, set_text, text_of,
+                         type_text, wait_for_openings, wait_until)
+from test_skin import reference
+
 
 
 def caret_and_selections(box):
@@ -15,6 +17,8 @@ def caret_and_selections(box):
 
 
 class FocusTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def setUp(self):
         super().setUp()
         self.program = self.start_focused()
@@ -76,14 +80,30 @@ class FocusTest(ProgramTest):
 
 
 class CloseTest(ProgramTest):
-    def test_the_window_managers_close_request_ends_with_zero(self):
-        program = self.start()
-        window = program.x_window()
-        run(helper("wm_delete"), str(window))
-        self.assertEqual(program.wait_exit(), 0)
+    LANES = ("x11", "wayland")
+
+    def test_each_way_of_closing_ends_with_zero(self):
+        # Escape is FocusTest's, from either element.
+        _, places = reference()
+
+        def close_box(program):
+            x, y = geometry(program.xid)[:2]
+            rect = places["close"]
+            click_at(x + (rect[0] + rect[2]) // 2, y + (rect[1] + rect[3]) // 2)
+        cases = [("the close request of a window manager or compositor",
+                  lambda program: request_close(program.xid)),
+                 ("Alt+F4", lambda program: key("alt+F4")),
+                 ("the caption's close box", close_box)]
+        for label, close in cases:
+            with self.subTest(label):
+                program = self.start_focused()
+                close(program)
+                self.assertEqual(program.wait_exit(), 0)
 
 
 class FilterTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def setUp(self):
         super().setUp()
         self.program = self.start_focused()
@@ -114,22 +134,13 @@ class FilterTest(ProgramTest):
         self.assertTrue(focused(self.box))
 
     def test_pasted_text_passes_unfiltered(self):
-        clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
-                                     stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
-        self.addCleanup(clipboard.wait)
-        self.addCleanup(clipboard.kill)
-        clipboard.stdin.write(b"abc")
-        clipboard.stdin.close()
-        self.assertTrue(wait_until(
-            lambda: run("xclip", "-selection", "clipboard", "-o", check=False) == "abc"))
+        hold_in_clipboard(self, "abc")
         set_text(self.box, "")
 
         def context_menu():
             x, y, width, height = extents(self.box)
-            shown = visible_top_level_windows()
-            click_at(x + width - 4, y + height // 2, button=3)
-            self.assertTrue(wait_until(lambda: visible_top_level_windows() > shown),
+            at = (x + width - 4, y + height // 2)
+            self.assertTrue(opens_a_menu(lambda: click_at(*at, button=3), *at),
                             "no context menu")
             key("p")  # its Paste entry
         for label, paste, expected in [("Ctrl+V", lambda: key("ctrl+v"), "abc"),

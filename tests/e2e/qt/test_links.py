@@ -29,6 +29,8 @@ def zombies_of(program):
 
 
 class AddressTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def setUp(self):
         super().setUp()
         self.program = self.start()
@@ -68,6 +70,8 @@ class AddressTest(ProgramTest):
 
 
 class FeedbackTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def test_feedback_is_answered_zero_and_opens_the_home_page(self):
         program = self.start()
         program.x_window()
@@ -85,6 +89,8 @@ class FeedbackTest(ProgramTest):
         self.assertTrue(wait_until(lambda: not zombies_of(program)))
         self.assertTrue(program.running())
 
+
+class FeedbackMemoryTest(ProgramTest):
     def test_many_requests_leave_the_memory_flat(self):
         program = self.start()
         program.x_window()

@@ -202,15 +202,6 @@ class SkinnedWindowTest(ProgramTest):
         run("xdotool", "windowfocus", str(self.program.xid))
         self.assertEqual(self.region_settles_as(active, caption, cut_corners(places)), True)
 
-    def test_the_close_box_and_alt_f4_close(self):
-        _, places = reference()
-        pointer_to(self.program, *middle(places["close"]))
-        run("xdotool", "click", "1")
-        self.assertEqual(self.program.wait_exit(), 0)
-        program = self.start_focused()
-        key("alt+F4")
-        self.assertEqual(program.wait_exit(), 0)
-
     def test_the_caption_drags_the_window_with_no_manager(self):
         x, y, _, _ = geometry(self.program.xid)
         pointer_to(self.program, 150, 10)

@@ -8,7 +8,7 @@ server (QUORVEL_E2E_DISPLAY, as the session's lane sets it)."""
 import os
 import unittest
 
-from e2e_support import ProgramTest, geometry, run, screen_pixels, wait_until
+from e2e_support import ProgramTest, geometry, pointer_at, run, screen_pixels, wait_until
 from test_skin import (cut_corners, differences, icon_differences, middle, reference,
                        texts_and_icon)
 
@@ -48,13 +48,16 @@ class X11:
         return geometry(program.xid)
 
     pixels = staticmethod(screen_pixels)  # (x, y, width, height) in device pixels
-
-    @staticmethod
-    def pointer_at(x, y):
-        run("xdotool", "mousemove", str(x), str(y))
+    pointer_at = staticmethod(pointer_at)
 
 
-SERVER = {"x11": X11}[os.environ.get("QUORVEL_E2E_DISPLAY", "x11")]
+class Wayland(X11):
+    """The session's compositor, its output at a scale of 1: its coordinates are then the
+    screen's device pixels, and the toolkit's own setting scales the window."""
+    SCALES = X11.SCALES[:3]
+
+
+SERVER = {"x11": X11, "wayland": Wayland}[os.environ.get("QUORVEL_E2E_DISPLAY", "x11")]
 
 
 def settled(program):
@@ -73,7 +76,7 @@ def settled(program):
     return (x, y, width, height), last[0]
 
 
-class ScaledSkinTest(ProgramTest):
+class ScaledCases(ProgramTest):
     def for_each_scale(self, check):
         """check(scale, size, program) for each case of this display server's table, with
         the program started for it."""
@@ -89,6 +92,10 @@ class ScaledSkinTest(ProgramTest):
                         program.stop()
                 finally:
                     undo()
+
+
+class ScaledSkinTest(ScaledCases):
+    LANES = ("x11", "wayland")
 
     def test_the_window_is_the_painters_at_the_screens_scale(self):
         def check(scale, size, program):
@@ -113,6 +120,22 @@ class ScaledSkinTest(ProgramTest):
             self.assertNotIn(behind, [shown[r[1] * width + r[2]] for r in corners[::2]])
         self.for_each_scale(check)
 
+    def test_the_caption_icon_is_boxed_down_to_its_device_size(self):
+        def check(scale, _, program):
+            expected, places = reference(scale=scale)
+            left, top, right, bottom = places["icon"]
+            side = right - left
+            self.assertEqual((side, bottom - top), (round(16 * scale),) * 2)
+            (_, _, width, _), shown = settled(program)
+            self.assertEqual(icon_differences(shown, expected, width, places["icon"]), [])
+        self.for_each_scale(check)
+
+
+class ScaledCaptionBoxTest(ScaledCases):
+    # On sway the pointer is drawn into the screenshots, and with the toolkit's own scale
+    # the box under it did not turn hot there: this case runs on X11 alone for now.
+    LANES = ("x11",)
+
     def test_the_caption_boxes_are_hot_under_the_pointer(self):
         def check(scale, _, program):
             normal, places = reference(scale=scale)
@@ -127,16 +150,6 @@ class ScaledSkinTest(ProgramTest):
                 shown = SERVER.pixels(x, y, width, height)
                 return not differences(shown, hot, width, only=close)
             self.assertTrue(wait_until(hot_shown), "the close box is not hot under the pointer")
-        self.for_each_scale(check)
-
-    def test_the_caption_icon_is_boxed_down_to_its_device_size(self):
-        def check(scale, _, program):
-            expected, places = reference(scale=scale)
-            left, top, right, bottom = places["icon"]
-            side = right - left
-            self.assertEqual((side, bottom - top), (round(16 * scale),) * 2)
-            (_, _, width, _), shown = settled(program)
-            self.assertEqual(icon_differences(shown, expected, width, places["icon"]), [])
         self.for_each_scale(check)
 
 

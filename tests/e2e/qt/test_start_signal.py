@@ -6,7 +6,7 @@ import fcntl
 import os
 import unittest
 
-from e2e_support import ProgramTest, helper, run
+from e2e_support import ProgramTest, helper, request_close, run
 
 SIGNAL_OBJECT = "/Ｚｉｒｉｚ－ＡＤ"
 ASCII_OBJECT = "/Ziriz-AD"  # the same name in plain letters, which the program never opens
@@ -32,6 +32,8 @@ def shm_bytes(name):
 
 
 class StartSignalTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def setUp(self):
         super().setUp()
         lock = open(LOCK, "w")
@@ -44,7 +46,7 @@ class StartSignalTest(ProgramTest):
     def run_until_window(self, name):
         """Starts the program under the file name, waits for its window, closes it."""
         program = self.start(name=name)
-        run(helper("wm_delete"), str(program.x_window()))
+        request_close(program.x_window())
         self.assertEqual(program.wait_exit(), 0, name)
 
     def make(self, name, size):

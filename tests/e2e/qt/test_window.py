@@ -8,8 +8,8 @@ import unittest
 
 import pyatspi
 
-from e2e_support import (CLIENT, OUTER, SCREEN, TEST_BUILDS, TITLE, ProgramTest, extents,
-                         geometry, settled_pixels, text_of, x_property)
+from e2e_support import (CLIENT, OUTER, SCREEN, SESSION, TEST_BUILDS, TITLE, ProgramTest,
+                         extents, geometry, settled_pixels, text_of, x_property)
 
 MWM_HINTS_FUNCTIONS = 0x1
 MWM_FUNC_MINIMIZE = 0x8
@@ -75,6 +75,19 @@ class WindowTest(ProgramTest):
         self.assertEqual(text_of(box), "57319")
         self.assertEqual(window.getRole(), pyatspi.ROLE_FILLER)
         self.assertEqual(self.program.app().name, "quorvel")
+
+
+class PlatformChoiceTest(ProgramTest):
+    def test_the_x_server_serves_when_no_compositor_answers(self):
+        # The toolkit tries Wayland first where its plugin is installed; without a
+        # compositor the window must still come up on X11, where the centring places it.
+        missing = os.path.join(SESSION, "tmp", "no-compositor")
+        for settings in ({"WAYLAND_DISPLAY": missing},
+                         {"WAYLAND_DISPLAY": missing, "XDG_SESSION_TYPE": "wayland"}):
+            with self.subTest(settings):
+                program = self.start(env=settings)
+                self.assertEqual(geometry(program.x_window())[:2], (773, 453))
+                program.stop()
 
 
 def banner_pixels(program):

@@ -5,6 +5,8 @@
 //   ppid <parent's pid>
 //   <argument 0 in hex>
 //   ...
+//   envc <n>
+//   <each NAME=value of its environment in hex>
 // The folder comes from where the copy lies, not from the environment: the program under
 // test decides what environment its child gets.
 #define _GNU_SOURCE
@@ -14,6 +16,15 @@
 #include <string.h>
 #include <time.h>
 #include <unistd.h>
+
+extern char** environ;
+
+static void put_hex(FILE* file, const char* text) {
+  for (const unsigned char* p = (const unsigned char*)text; *p != 0; ++p) {
+    fprintf(file, "%02x", *p);
+  }
+  fputc('\n', file);
+}
 
 int main(int argc, char** argv) {
   char exe[PATH_MAX] = {0};
@@ -29,12 +40,11 @@ int main(int argc, char** argv) {
   FILE* file = fopen(part, "w");
   if (file == NULL) return 1;
   fprintf(file, "argc %d\nppid %d\n", argc, (int)getppid());
-  for (int i = 0; i < argc; ++i) {
-    for (const unsigned char* p = (const unsigned char*)argv[i]; *p != 0; ++p) {
-      fprintf(file, "%02x", *p);
-    }
-    fputc('\n', file);
-  }
+  for (int i = 0; i < argc; ++i) put_hex(file, argv[i]);
+  int envc = 0;
+  while (environ[envc] != NULL) ++envc;
+  fprintf(file, "envc %d\n", envc);
+  for (int i = 0; i < envc; ++i) put_hex(file, environ[i]);
   // Written whole before it is seen: the test never reads half a record.
   if (fclose(file) != 0 || rename(part, done) != 0) return 1;
   return 0;
