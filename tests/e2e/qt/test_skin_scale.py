@@ -8,7 +8,8 @@ server (QUORVEL_E2E_DISPLAY, as the session's lane sets it)."""
 import os
 import unittest
 
-from e2e_support import ProgramTest, geometry, pointer_at, run, screen_pixels, wait_until
+from e2e_support import (ProgramTest, geometry, pointer_at, run, screen_pixels, sway,
+                         wait_until)
 from test_skin import (cut_corners, differences, icon_differences, middle, reference,
                        texts_and_icon)
 
@@ -51,10 +52,34 @@ class X11:
     pointer_at = staticmethod(pointer_at)
 
 
-class Wayland(X11):
-    """The session's compositor, its output at a scale of 1: its coordinates are then the
-    screen's device pixels, and the toolkit's own setting scales the window."""
-    SCALES = X11.SCALES[:3]
+def output_scale(factor):
+    """The compositor's scale of its output, which the toolkit takes from it."""
+    def ask():
+        sway(f"output * scale {factor}")
+        Wayland.output = factor
+
+        def undo():
+            sway("output * scale 1")
+            Wayland.output = 1
+        return {}, undo
+    return ask
+
+
+class Wayland:
+    """The session's compositor, whose coordinates are device pixels over its output's
+    scale."""
+    SCALES = X11.SCALES[:3] + (("output scale 2", 2, (746, 348), output_scale(2)),)
+    output = 1  # the output's scale now
+
+    @staticmethod
+    def place(program):
+        return tuple(v * Wayland.output for v in geometry(program.xid))
+
+    @staticmethod
+    def pixels(x, y, width, height):
+        return screen_pixels(x, y, width, height, scale=Wayland.output)
+
+    pointer_at = staticmethod(pointer_at)
 
 
 SERVER = {"x11": X11, "wayland": Wayland}[os.environ.get("QUORVEL_E2E_DISPLAY", "x11")]
