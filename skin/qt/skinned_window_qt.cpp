@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -227,6 +228,8 @@ class SkinnedWindow : public QObject {
   QMenu* menu_ = nullptr;
   // Where the window's shape is cut from its alpha: what it shows, in device pixels.
   bool cut_by_alpha_ = false;
+  QRegion input_;  // the input region, in the window's pixels
+  bool input_given_ = false;  // to the window's surface since it was made
   QRegion shown_;
   float shown_scale_ = 0.f;
 };
@@ -303,6 +306,8 @@ void SkinnedWindow::Shape() {
   // clicks outside go to what lies behind. That region is in the window's pixels: a mask on
   // the widget would also cut its painting in steps of the scale.
   cut_by_alpha_ = true;
+  input_ = shape;
+  input_given_ = false;
   window_->setAttribute(Qt::WA_TranslucentBackground);
   window_->winId();
   if (QWindow* handle = window_->windowHandle()) handle->setMask(shape);
@@ -443,6 +448,17 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
       return OnMouse(type, *static_cast<QMouseEvent*>(event));
+    case QEvent::Enter: {
+      // A compositor's pointer may come in with no move after it: its enter says where.
+      const QPoint at = static_cast<QEnterEvent*>(event)->position().toPoint();
+      if (pressed_ == paint::CaptionBox::none) {
+        SetHot(paint::caption_box_at(layout_, at.x(), at.y()));
+      }
+      return false;
+    }
+    case QEvent::Hide:
+      input_given_ = false;  // a Wayland surface is made anew when shown again
+      return false;
     case QEvent::Leave:
       if (pressed_ == paint::CaptionBox::none) SetHot(paint::CaptionBox::none);
       return false;
@@ -473,6 +489,12 @@ bool SkinnedWindow::OnPaint(const QPaintEvent& event) {
   const qreal ratio = window_->devicePixelRatio();
   painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
   if (cut_by_alpha_) {
+    // The toolkit gives a new surface the input region unscaled, in the window's pixels;
+    // given again once the surface is there, it takes the scale.
+    if (!input_given_) {
+      if (QWindow* handle = window_->windowHandle()) handle->setMask(input_);
+      input_given_ = true;
+    }
     if (shown_scale_ != scale) {
       shown_ = ShapeRegion(paint::to_device(layout_.width, scale),
                            paint::to_device(layout_.height, scale),

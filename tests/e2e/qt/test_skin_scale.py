@@ -51,6 +51,11 @@ class X11:
     pixels = staticmethod(screen_pixels)  # (x, y, width, height) in device pixels
     pointer_at = staticmethod(pointer_at)
 
+    @staticmethod
+    def pointer_image(x, y):
+        """Where the screenshots show the pointer at that point: nowhere."""
+        return []
+
 
 def output_scale(factor):
     """The compositor's scale of its output, which the toolkit takes from it."""
@@ -79,7 +84,14 @@ class Wayland:
     def pixels(x, y, width, height):
         return screen_pixels(x, y, width, height, scale=Wayland.output)
 
-    pointer_at = staticmethod(pointer_at)
+    pointer_at = staticmethod(pointer_at)  # the input client's points are the output's pixels
+
+    @staticmethod
+    def pointer_image(x, y):
+        """Where the screenshots show the pointer at that point (sway draws it into the
+        picture): around its hot spot and right of and below it, at the output's scale."""
+        near, reach = 4 * Wayland.output, 32 * Wayland.output
+        return [[x - near, y - near, x + reach, y + reach]]
 
 
 SERVER = {"x11": X11, "wayland": Wayland}[os.environ.get("QUORVEL_E2E_DISPLAY", "x11")]
@@ -101,7 +113,9 @@ def settled(program):
     return (x, y, width, height), last[0]
 
 
-class ScaledCases(ProgramTest):
+class ScaledSkinTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
     def for_each_scale(self, check):
         """check(scale, size, program) for each case of this display server's table, with
         the program started for it."""
@@ -117,10 +131,6 @@ class ScaledCases(ProgramTest):
                         program.stop()
                 finally:
                     undo()
-
-
-class ScaledSkinTest(ScaledCases):
-    LANES = ("x11", "wayland")
 
     def test_the_window_is_the_painters_at_the_screens_scale(self):
         def check(scale, size, program):
@@ -155,12 +165,6 @@ class ScaledSkinTest(ScaledCases):
             self.assertEqual(icon_differences(shown, expected, width, places["icon"]), [])
         self.for_each_scale(check)
 
-
-class ScaledCaptionBoxTest(ScaledCases):
-    # On sway the pointer is drawn into the screenshots, and with the toolkit's own scale
-    # the box under it did not turn hot there: this case runs on X11 alone for now.
-    LANES = ("x11",)
-
     def test_the_caption_boxes_are_hot_under_the_pointer(self):
         def check(scale, _, program):
             normal, places = reference(scale=scale)
@@ -170,10 +174,11 @@ class ScaledCaptionBoxTest(ScaledCases):
             self.assertNotEqual(differences(normal, hot, width, only=close), [])
             px, py = middle(close)
             SERVER.pointer_at(x + px, y + py)
+            pointer = SERVER.pointer_image(px, py)
 
             def hot_shown():
                 shown = SERVER.pixels(x, y, width, height)
-                return not differences(shown, hot, width, only=close)
+                return not differences(shown, hot, width, pointer, only=close)
             self.assertTrue(wait_until(hot_shown), "the close box is not hot under the pointer")
         self.for_each_scale(check)
 
