@@ -71,7 +71,8 @@ if part linux; then
   built_program="$lin/bench/qt/program/quorvel"
   # Measured from a copy taken now: another build rewriting the program meanwhile cannot
   # touch what runs. The program reads nothing beside itself.
-  mkdir -p "$work/linux" && cp "$built_program" "$work/linux/quorvel"
+  mkdir -p "$work/linux" "$work/linux-lazy" && cp "$built_program" "$work/linux/quorvel"
+  cp "$lin/bench/qt/program-lazy/quorvel" "$work/linux-lazy/quorvel"
   mkdir -m 700 "$work/runtime"
 
   # A display of our own again, and a session bus of our own for the Qt programs; no
@@ -82,7 +83,7 @@ if part linux; then
   echo "Linux program against the Qt and Xlib baselines, $runs runs each"
   linux_status=0
   XDG_RUNTIME_DIR="$work/runtime" dbus-run-session -- "$lin/bench/qt/bench_driver_linux" \
-    --runs "$runs" --program "$work/linux/quorvel" \
+    --runs "$runs" --program "$work/linux/quorvel" --lazy-program "$work/linux-lazy/quorvel" \
     --qt-baseline "$lin/bench/qt/bench_qt_baseline" --xlib-baseline "$lin/bench/qt/bench_xlib_baseline" \
     --report "$work/linux.md" --targets "$work/linux-targets.md" --log "$work/linux-programs.log" \
     >"$work/linux.log" 2>&1 || linux_status=$?

@@ -1,27 +1,31 @@
-// Writes the program's icon: make_icon <out.ico>
+// Writes the program's icon: make_icon <out.ico> [side]
 //
-// One 64 x 64 image, 32 bits with alpha, stored the classic way (a DIB with a
+// One 64 x 64 image (or the same picture drawn at another side, for the Linux package's
+// larger sizes), 32 bits with alpha, stored the classic way (a DIB with a
 // double-height header and an AND mask) so every Windows shell accepts it. The
 // picture is a rounded tile in the banner's blue-to-teal with a white Q, drawn
 // analytically at four times the size and boxed down. Same bytes on every run.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
-constexpr int kSize = 64;
+// The picture is designed on a 64-unit square; a side other than 64 scales the samples.
+constexpr int kDesign = 64;
 constexpr int kSuper = 4;
-constexpr int kPixelBytes = kSize * kSize * 4;
-constexpr int kMaskRowBytes = (kSize + 31) / 32 * 4;  // 1 bpp rows padded to 32 bits
-constexpr int kMaskBytes = kMaskRowBytes * kSize;
 constexpr int kHeaderBytes = 40;
-constexpr int kImageBytes = kHeaderBytes + kPixelBytes + kMaskBytes;
 constexpr int kDirBytes = 6 + 16;
+
+int g_side = kDesign;
+int PixelBytes() { return g_side * g_side * 4; }
+int MaskRowBytes() { return (g_side + 31) / 32 * 4; }  // 1 bpp rows padded to 32 bits
+int MaskBytes() { return MaskRowBytes() * g_side; }
+int ImageBytes() { return kHeaderBytes + PixelBytes() + MaskBytes(); }
 
 struct Rgb {
   double r, g, b;
@@ -75,7 +79,7 @@ double letterQ(double x, double y) {
 }
 
 constexpr double kTileInset = 3.0;
-constexpr double kTileSize = kSize - 2 * kTileInset;
+constexpr double kTileSize = kDesign - 2 * kTileInset;
 constexpr double kTileRadius = 13.0;
 
 struct Sample {
@@ -116,22 +120,24 @@ struct Pixel {
 };
 
 std::vector<Pixel> render() {
-  std::vector<Pixel> out(std::size_t(kSize) * kSize);
+  std::vector<Pixel> out(std::size_t(g_side) * g_side);
   constexpr double step = 1.0 / kSuper;
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
+  const double unit = double(kDesign) / g_side;  // exactly 1 at the design size
+  for (int y = 0; y < g_side; ++y) {
+    for (int x = 0; x < g_side; ++x) {
       // Average premultiplied, so edge pixels keep their true colour.
       Rgb sum{0, 0, 0};
       double alpha = 0.0;
       for (int j = 0; j < kSuper; ++j)
         for (int i = 0; i < kSuper; ++i) {
-          const Sample s = shade(x + (i + 0.5) * step, y + (j + 0.5) * step, step);
+          const Sample s = shade((x + (i + 0.5) * step) * unit, (y + (j + 0.5) * step) * unit,
+                                 step * unit);
           sum.r += s.colour.r * s.alpha;
           sum.g += s.colour.g * s.alpha;
           sum.b += s.colour.b * s.alpha;
           alpha += s.alpha;
         }
-      Pixel& p = out[std::size_t(y) * kSize + x];
+      Pixel& p = out[std::size_t(y) * g_side + x];
       p.a = std::uint8_t(std::lround(alpha / (kSuper * kSuper) * 255.0));
       if (p.a == 0) continue;  // fully clear pixels stay black
       auto channel = [&](double v) { return std::uint8_t(std::lround(clamp01(v / alpha) * 255.0)); };
@@ -159,39 +165,39 @@ std::vector<std::uint8_t> encode(const std::vector<Pixel>& pixels) {
   put16(o, 0);
   put16(o, 1);  // icon
   put16(o, 1);  // one image
-  o.push_back(kSize);
-  o.push_back(kSize);
+  o.push_back(std::uint8_t(g_side));  // 256 is written as 0
+  o.push_back(std::uint8_t(g_side));
   o.push_back(0);  // no palette
   o.push_back(0);
   put16(o, 1);   // planes
   put16(o, 32);  // bits per pixel
-  put32(o, kImageBytes);
+  put32(o, std::uint32_t(ImageBytes()));
   put32(o, kDirBytes);
 
   // BITMAPINFOHEADER; the height counts the colour image and the mask together.
   put32(o, kHeaderBytes);
-  put32(o, kSize);
-  put32(o, 2 * kSize);
+  put32(o, g_side);
+  put32(o, 2 * g_side);
   put16(o, 1);
   put16(o, 32);
   put32(o, 0);  // BI_RGB
-  put32(o, kPixelBytes + kMaskBytes);
+  put32(o, std::uint32_t(PixelBytes() + MaskBytes()));
   put32(o, 0);
   put32(o, 0);
   put32(o, 0);
   put32(o, 0);
 
-  for (int row = kSize - 1; row >= 0; --row)
-    for (int x = 0; x < kSize; ++x) {
-      const Pixel& p = pixels[std::size_t(row) * kSize + x];
+  for (int row = g_side - 1; row >= 0; --row)
+    for (int x = 0; x < g_side; ++x) {
+      const Pixel& p = pixels[std::size_t(row) * g_side + x];
       o.insert(o.end(), {p.b, p.g, p.r, p.a});
     }
 
   // The AND mask marks exactly the fully clear pixels, for shells that ignore alpha.
-  for (int row = kSize - 1; row >= 0; --row) {
-    std::array<std::uint8_t, kMaskRowBytes> bits{};
-    for (int x = 0; x < kSize; ++x)
-      if (pixels[std::size_t(row) * kSize + x].a == 0) bits[std::size_t(x / 8)] |= 0x80 >> (x % 8);
+  for (int row = g_side - 1; row >= 0; --row) {
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(MaskRowBytes()));
+    for (int x = 0; x < g_side; ++x)
+      if (pixels[std::size_t(row) * g_side + x].a == 0) bits[std::size_t(x / 8)] |= 0x80 >> (x % 8);
     o.insert(o.end(), bits.begin(), bits.end());
   }
   return o;
@@ -200,14 +206,21 @@ std::vector<std::uint8_t> encode(const std::vector<Pixel>& pixels) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_icon <out.ico>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_icon <out.ico> [side]\n");
     return 2;
   }
+  if (argc == 3) {
+    g_side = std::atoi(argv[2]);
+    if (g_side < 1 || g_side > 256) {
+      std::fprintf(stderr, "make_icon: side %s: between 1 and 256\n", argv[2]);
+      return 2;
+    }
+  }
   const std::vector<std::uint8_t> bytes = encode(render());
-  if (bytes.size() != std::size_t(kDirBytes + kImageBytes)) {
+  if (bytes.size() != std::size_t(kDirBytes + ImageBytes())) {
     std::fprintf(stderr, "make_icon: wrote %zu bytes, expected %d\n", bytes.size(),
-                 kDirBytes + kImageBytes);
+                 kDirBytes + ImageBytes());
     return 1;
   }
   std::FILE* f = std::fopen(argv[1], "wb");

@@ -6,6 +6,9 @@
 //
 //   bench_driver_linux --program <exe> --qt-baseline <exe> --xlib-baseline <exe> [--runs N]
 //                      [--report <file.md>] [--targets <file.md>] [--log <file>]
+//                      [--lazy-program <exe>]
+// The lazy program, when given, is the program linked without bind-now, measured in the same
+// turns: what resolving every symbol at start costs.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -464,6 +467,8 @@ int main(int argc, char** argv) {
                 {}};
   Subject xlib = {"Xlib baseline", Argument(argc, argv, "--xlib-baseline", ""),
                   bench::kBaselineShape, {}};
+  Subject lazy = {"program without bind-now", Argument(argc, argv, "--lazy-program", ""),
+                  bench::kProgramShape, {}};
   const int runs = std::atoi(Argument(argc, argv, "--runs", "20"));
   if (program.exe.empty() || qt.exe.empty() || xlib.exe.empty() || runs < 1) {
     std::fprintf(stderr, "usage: bench_driver_linux --program <exe> --qt-baseline <exe> "
@@ -484,8 +489,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  for (Subject* subject : {&program, &qt, &xlib}) {
-    if (!Settle(screen, *subject, log)) return 1;
+  for (Subject* subject : {&program, &qt, &xlib, &lazy}) {
+    if (!subject->exe.empty() && !Settle(screen, *subject, log)) return 1;
   }
   // The Qt baseline's second copy runs as a fourth subject: the ratio of the baseline to
   // itself shows how far these ratios move from 1 on this machine for no reason of the programs.
@@ -494,14 +499,16 @@ int main(int argc, char** argv) {
   struct Measured {
     Subject* subject;
     Series series;
-  } measured[] = {{&program, {}}, {&qt, {}}, {&xlib, {}}, {&control, {}}};
-  constexpr int kSubjects = sizeof measured / sizeof measured[0];
+  };
+  std::vector<Measured> measured = {{&program, {}}, {&qt, {}}, {&xlib, {}}, {&control, {}}};
+  if (!lazy.exe.empty()) measured.push_back({&lazy, {}});
+  const int subjects = static_cast<int>(measured.size());
   int failures = 0;
   for (int run = 1; run <= runs; ++run) {
     // Who starts first in a run starts after the pause that follows another's exit, as the
     // others do; the order still turns every run, so that no subject always follows the same.
-    for (int turn = 0; turn < kSubjects; ++turn) {
-      Measured& m = measured[(run + turn) % kSubjects];
+    for (int turn = 0; turn < subjects; ++turn) {
+      Measured& m = measured[static_cast<std::size_t>((run + turn) % subjects)];
       Pause(screen, kPauseMs);
       const StartFigures f = MeasureStart(screen, *m.subject, log);
       m.series.Add(f);
@@ -565,6 +572,20 @@ int main(int argc, char** argv) {
   };
   const double noise_visible = noise("start-up to visible window (ms)", q.visible, c.visible);
   const double noise_paint = noise("start-up to complete banner paint (ms)", q.paint, c.paint);
+  double bind_now_visible = 0, bind_now_paint = 0;
+  if (!lazy.exe.empty()) {
+    const Series& l = measured[4].series;
+    const auto side_by_side = [&](const char* what, const std::vector<double>& now,
+                                  const std::vector<double>& lazily) {
+      const std::string label = std::string("bind-now: ") + what;
+      report.Row(label, "program", now);
+      report.Row(label, "program without bind-now", lazily,
+                 Report::Ratio("with / without", Median(now) / Median(lazily)));
+      return Median(now) - Median(lazily);
+    };
+    bind_now_visible = side_by_side("start-up to visible window (ms)", p.visible, l.visible);
+    bind_now_paint = side_by_side("start-up to complete banner paint (ms)", p.paint, l.paint);
+  }
 
   report.Target("start-up to visible window (program / Qt baseline)",
                 Median(p.visible) / Median(q.visible), 2.0, "x");
@@ -589,6 +610,12 @@ int main(int argc, char** argv) {
                    noise_visible, "x");
   report.Reference("noise floor, start-up to complete banner paint (Qt baseline / its second copy)",
                    noise_paint, "x");
+  if (!lazy.exe.empty()) {
+    report.Reference("bind-now's cost, start-up to visible window (program - without it)",
+                     bind_now_visible, " ms");
+    report.Reference("bind-now's cost, start-up to complete banner paint (program - without it)",
+                     bind_now_paint, " ms");
+  }
 
   std::fputs(report.text.c_str(), stdout);
   std::fputs(report.targets.c_str(), stdout);

@@ -3,6 +3,7 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "skin/qt/painter_qt.h"
+#include "skin/qt/skin_accessible_qt.h"
 #include "skin/qt/skin_style_qt.h"
 #include "skinlib/paint/painter.h"
 #include "ui/icon_image.h"
@@ -164,6 +166,8 @@ class SkinnedWindow : public QObject {
     keep_active_ = true;
     Redraw();
   }
+  const paint::FrameLayout& Layout() const { return layout_; }
+  void Press(paint::CaptionBox box) { Act(box); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -439,6 +443,12 @@ void SkinnedWindow::DrawCaptionText(const paint::Surface& s, QImage& caption, fl
 bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress) return OnKey(*static_cast<QKeyEvent*>(event));
+  // The Menu key has opened the window menu: the toolkit's context menu that follows the key
+  // does not replace it.
+  if (type == QEvent::ContextMenu &&
+      static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+    return true;
+  }
   if (watched != window_) return false;
   switch (type) {
     case QEvent::Paint:
@@ -609,7 +619,10 @@ bool SkinnedWindow::OnKey(const QKeyEvent& event) {
     return true;
   }
   const bool alt_only = event.modifiers() == Qt::AltModifier;
-  if (alt_only && event.key() == Qt::Key_Space) {
+  // Alt+Space, and the keys that desktops which keep Alt+Space for themselves leave alone.
+  const bool menu_key = (event.key() == Qt::Key_Menu && event.modifiers() == Qt::NoModifier) ||
+                        (event.key() == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier);
+  if ((alt_only && event.key() == Qt::Key_Space) || menu_key) {
     // Where the system shows it: below the window's icon, at the client area's top.
     OpenMenu(window_->mapToGlobal(QPoint(layout_.inner.left, layout_.inner.top)));
     return true;
@@ -694,6 +707,7 @@ bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin, const IconI
   }
   auto* skinned = new SkinnedWindow(window, theme, icon);
   skinned->Dress();
+  MakeFrameAccessible(window);
   return true;
 }
 
@@ -703,6 +717,23 @@ void SetSkinAero(QWidget* window, bool on) {
 
 void KeepSkinActive(QWidget* window) {
   if (SkinnedWindow* skinned = SkinOf(window)) skinned->KeepActive();
+}
+
+std::optional<QRect> CaptionButtonRect(const QWidget* window, CaptionButton button) {
+  const SkinnedWindow* skinned = SkinOf(window);
+  if (skinned == nullptr) return std::nullopt;
+  const paint::FrameLayout& layout = skinned->Layout();
+  const bool shown = button == CaptionButton::kClose ? layout.has_close : layout.has_min;
+  const paint::Rect& r = button == CaptionButton::kClose ? layout.close : layout.min;
+  if (!shown || r.empty()) return std::nullopt;
+  return QtRect(r);
+}
+
+void PressCaptionButton(QWidget* window, CaptionButton button) {
+  if (SkinnedWindow* skinned = SkinOf(window)) {
+    skinned->Press(button == CaptionButton::kClose ? paint::CaptionBox::close
+                                                   : paint::CaptionBox::min);
+  }
 }
 
 }  // namespace quorvel

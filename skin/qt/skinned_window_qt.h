@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+
+#include <QRect>
 
 #include "ui/icon_image.h"
 
@@ -29,5 +32,11 @@ void SetSkinAero(QWidget* window, bool on);
 // For pictures of windows that are not the active one (the skin gallery): the caption keeps
 // the active look whatever the focus does.
 void KeepSkinActive(QWidget* window);
+
+// The caption's boxes, for the accessible frame: where a box of a dressed window lies in
+// the window (none when it is not shown), and pressing it as a click on it does.
+enum class CaptionButton { kMinimise, kClose };
+std::optional<QRect> CaptionButtonRect(const QWidget* window, CaptionButton button);
+void PressCaptionButton(QWidget* window, CaptionButton button);
 
 }  // namespace quorvel

@@ -3,13 +3,11 @@
 #   validate.sh desktop-entry|appstream|lintian DEB
 # desktop-file-validate must say nothing; appstreamcli must pass the metainfo, with the
 # desktop entry and icons beside it; lintian must report nothing above information level,
-# and no information tag but the ones the README explains.
+# and no information tag at all.
 set -uo pipefail
 export LC_ALL=C.UTF-8
 check=$1 deb=$2
 id=org.tarnwick.Quorvel
-# Tags that stay, and why: see "Package" in the README.
-explained_tags="hardening-no-bindnow hardening-no-fortify-functions"
 
 work=$(mktemp -d /tmp/quorvel-package-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -35,9 +33,8 @@ case "$check" in
     status=$?
     echo "$output"
     [ "$status" -eq 0 ] || { echo "FAIL: lintian reports errors or warnings"; exit 1; }
-    unexplained=$(grep -E '^[A-Z]: quorvel' <<<"$output" | awk '{print $3}' | sort -u |
-      grep -vxF -f <(tr ' ' '\n' <<<"$explained_tags"))
-    [ -z "$unexplained" ] || { echo "FAIL: tags the README does not explain: $unexplained"; exit 1; }
+    tags=$(grep -E '^[A-Z]: quorvel' <<<"$output" | awk '{print $3}' | sort -u)
+    [ -z "$tags" ] || { echo "FAIL: lintian tags: $tags"; exit 1; }
     ;;
   *) echo "usage: validate.sh desktop-entry|appstream|lintian DEB" >&2; exit 2 ;;
 esac

@@ -184,17 +184,20 @@ TEST(Pictures, GeneratorsReproduceTheCommittedBytes) {
     const char* generator;
     std::string committed;
     const char* scratchName;
+    const char* arguments;
   };
   const Case cases[] = {
-      {QUORVEL_MAKE_BANNER, kBannerPath, "quorvel_pictures_banner.jpg"},
-      {QUORVEL_MAKE_ICON, kIconPath, "quorvel_pictures_icon.ico"},
+      {QUORVEL_MAKE_BANNER, kBannerPath, "quorvel_pictures_banner.jpg", ""},
+      {QUORVEL_MAKE_ICON, kIconPath, "quorvel_pictures_icon.ico", ""},
+      {QUORVEL_MAKE_ICON, std::string(QUORVEL_SOURCE_DIR) + "/resources/quorvel-256.ico",
+       "quorvel_pictures_icon_256.ico", " 256"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.generator);
     const std::string scratch = ::testing::TempDir() + c.scratchName;
     std::remove(scratch.c_str());
     const std::string command =
-        std::string("\"") + c.generator + "\" \"" + scratch + "\" > /dev/null";
+        std::string("\"") + c.generator + "\" \"" + scratch + "\"" + c.arguments + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const Bytes fresh = readFile(scratch);
     std::remove(scratch.c_str());

@@ -14,6 +14,10 @@ namespace quorvel {
 
 Banner::Banner(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
+  // For a screen reader: whose banner it is, and that its link is not a click's.
+  setAccessibleName(QStringLiteral("Tarnwick"));
+  setAccessibleDescription(
+      QStringLiteral("The maker's banner, a link to the maker's home page that a click does not open"));
   // It paints all of itself.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }

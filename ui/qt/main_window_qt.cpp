@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <stdlib.h>
+
 #include <array>
 #include <limits>
 #include <optional>
@@ -203,6 +205,9 @@ QWidget* CreateElement(const ElementDescription& element, QWidget* parent) {
       box->setMaxLength(std::numeric_limits<int>::max());
       // Text arrives typed or pasted, not dropped, as in the system's edit control.
       box->setAcceptDrops(false);
+      // An input method is asked for numbers without prediction; digits only would refuse
+      // the hyphen the filter lets through.
+      box->setInputMethodHints(Qt::ImhPreferNumbers | Qt::ImhNoPredictiveText);
       box->setCursorPosition(0);
       box->deselect();
       return box;
@@ -278,6 +283,11 @@ bool CreateMainWindow(std::span<const ElementDescription> description,
 void ShowMainWindow() {
   if (!MainWindowExists()) return;
   g_main.window->show();
+  // The toolkit has taken the launch's start-up id and activation token for this window
+  // (the display's connection the id, the window's surface the token): the browser's opener
+  // must not inherit them.
+  unsetenv("DESKTOP_STARTUP_ID");
+  unsetenv("XDG_ACTIVATION_TOKEN");
   // Without a window manager nothing else activates a new window.
   g_main.window->activateWindow();
 }

@@ -115,16 +115,19 @@ def fresh_folder(label):
 
 class Program:
     """The program's executable copied into a fresh folder under a given file name and
-    started there; ended in stop() if the test left it running."""
+    started there; ended in stop() if the test left it running. Given a command, that runs
+    instead, with the folder first on PATH (as a desktop runs an entry's Exec line)."""
 
-    def __init__(self, exe=None, name="quorvel", env=None, stderr=None):
+    def __init__(self, exe=None, name="quorvel", env=None, stderr=None, command=None):
         self.folder = fresh_folder("run")
         self.path = os.path.join(self.folder, name)
         shutil.copy2(exe or PROGRAM, self.path)
         environment = dict(os.environ)
         environment.update(env or {})
-        self.process = subprocess.Popen([self.path], cwd=self.folder, env=environment,
-                                        stderr=stderr)
+        if command:
+            environment["PATH"] = self.folder + os.pathsep + environment["PATH"]
+        self.process = subprocess.Popen(command or [self.path], cwd=self.folder,
+                                        env=environment, stderr=stderr)
         self.pid = self.process.pid
         self._app = None
 
@@ -529,8 +532,8 @@ class ProgramTest(unittest.TestCase):
         if WAYLAND:
             WaylandInput.start()
 
-    def start(self, exe=None, name="quorvel", env=None, stderr=None):
-        program = Program(exe, name, env, stderr)
+    def start(self, exe=None, name="quorvel", env=None, stderr=None, command=None):
+        program = Program(exe, name, env, stderr, command)
         self.addCleanup(program.stop)
         return program
 
