@@ -4,14 +4,19 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QThread>
 
 #include "shell/fatal_error_text.h"
 #include "shell/path_split.h"
+#include "shell/qt/program_qt.h"
 #include "ui/main_window.h"
 
 namespace quorvel {
@@ -24,6 +29,7 @@ struct ShellState {
   QApplication* application = nullptr;
   bool loop_entered = false;
   bool loop_running = false;
+  bool closed_shown = false;
 };
 
 ShellState& State() {
@@ -96,6 +102,20 @@ void ShowFatalErrorBox(const char* text) {
   box.exec();
 }
 
+// The session bus (the feedback service) and the accessibility bus (the toolkit's bridge,
+// a connection of that name).
+void DeliverQueuedBusMessages() {
+  const QDBusConnection buses[] = {QDBusConnection::sessionBus(),
+                                   QDBusConnection(QStringLiteral("a11y"))};
+  for (const QDBusConnection& bus : buses) {
+    if (!bus.isConnected()) continue;
+    bus.call(QDBusMessage::createMethodCall(
+                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                 QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")),
+             QDBus::Block, 1000);
+  }
+}
+
 }  // namespace
 
 void PrepareProcess() {
@@ -120,7 +140,7 @@ void RunMessageLoop() {
     qunsetenv(kNoToolkitFrames);  // read as the window was shown
     g_no_toolkit_frames_set = false;
   }
-  if (!MainWindowExists()) return;
+  if (!MainWindowExists() || state.closed_shown) return;
   state.loop_running = true;
   QApplication::exec();
   state.loop_running = false;
@@ -130,11 +150,30 @@ void OnProgramWindowDestroyed() {
   if (!MainWindowExists() && State().loop_entered) QCoreApplication::exit(0);
 }
 
+bool EndsWithWindowShown() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void OnProgramWindowClosedShown() {
+  ShellState& state = State();
+  state.closed_shown = true;
+  if (state.loop_entered) QCoreApplication::exit(0);
+}
+
 void Shutdown() {
   // No outside library is bound and there is no COM here. The toolkit ends with its
   // application object, which must not go while its loop is still running (a fatal
   // error inside a handler).
   ShellState& state = State();
+  if (state.closed_shown) {
+    // Nor at all when the window is still up (EndsWithWindowShown). A process that ends
+    // loses what its bus connections have not yet written (the reply to an accessibility
+    // action that closed the window, for one): a round trip to each bus first, which the
+    // bus answers only after what came before it. The status after a close is 0.
+    DeliverQueuedBusMessages();
+    std::fflush(nullptr);
+    _exit(0);
+  }
   if (!state.loop_running) {
     delete state.application;
     state.application = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/qt/main_window_qt.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -19,6 +20,7 @@
 
 #include "resources/qt/carried_data_qt.h"
 #include "shell/program.h"
+#include "shell/qt/program_qt.h"
 #include "ui/icon_image.h"
 #include "ui/keyboard.h"
 #include "ui/layout.h"
@@ -115,6 +117,18 @@ class MainWindow : public QWidget {
   }
 
  protected:
+  // Every way of closing comes here. Where the window stays up to the end, the close is
+  // taken without hiding it.
+  void closeEvent(QCloseEvent* event) override {
+    if (!EndsWithWindowShown()) {
+      QWidget::closeEvent(event);
+      return;
+    }
+    event->ignore();
+    g_main.deliver_events = false;
+    OnProgramWindowClosedShown();
+  }
+
   bool focusNextPrevChild(bool next) override {
     MoveFocus(next);
     return true;

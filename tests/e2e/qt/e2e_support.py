@@ -537,9 +537,9 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(program.stop)
         return program
 
-    def start_focused(self, exe=None, name="quorvel", env=None):
+    def start_focused(self, exe=None, name="quorvel", env=None, stderr=None):
         """Starts it and gives its window the X input focus, as a user's click would."""
-        program = self.start(exe, name, env)
+        program = self.start(exe, name, env, stderr)
         program.xid = program.x_window()
         give_focus(program.xid)
         self.assertTrue(wait_until(lambda: focused(program.box())),

@@ -10,8 +10,8 @@ import unittest
 
 from e2e_support import (OPENED, OUTER, SCREEN, TITLE, ProgramTest, button_down, button_up,
                          click_middle_of, focused, geometry, key, openings, opens_a_menu,
-                         pointer_at, run, screen_pixels, sway, sway_window, wait_for_openings,
-                         wait_until)
+                         pointer_at, request_close, run, screen_pixels, sway, sway_window,
+                         wait_for_openings, wait_until)
 from test_skin import cut_corners, differences, reference
 from test_skin_pixels import Screen, text_runs
 
@@ -204,6 +204,28 @@ class WaylandWindowTest(ProgramTest):
             return node["fullscreen_mode"] == 0 and geometry(self.window) == place
         self.assertTrue(wait_until(back), sway_window(con_id=self.window))
         self.assertTrue(self.program.running())
+
+    def test_a_close_ends_the_process_with_the_window_still_up(self):
+        # Hiding the window on the way out can meet a frame still in flight, which the
+        # toolkit's plugin may then free twice (an abort), and closing its connection can
+        # hang: the program takes down neither, the compositor takes both when the
+        # process ends. Seen in the client library's protocol log.
+        log = os.path.join(self.program.folder, "wayland.log")
+        self.program.stop()  # alone on the screen, as above
+        cases = [("the compositor's close request", lambda program: request_close(program.xid)),
+                 ("Escape", lambda program: key("Escape"))]
+        for label, close in cases:
+            with self.subTest(label):
+                with open(log, "w") as out:
+                    program = self.start_focused(env={"WAYLAND_DEBUG": "client"}, stderr=out)
+                close(program)
+                self.assertEqual(program.wait_exit(), 0)
+                with open(log, errors="replace") as text:
+                    requests = text.read()
+                self.assertIn("-> wl_surface@", requests)
+                # Neither the window nor the connection's globals are taken down.
+                self.assertEqual(re.findall(r"-> ((?:xdg_toplevel|xdg_surface|xdg_wm_base)@"
+                                            r"\d+\.destroy)\(\)", requests), [])
 
 
 if __name__ == "__main__":
