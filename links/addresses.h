@@ -7,7 +7,8 @@
 
 namespace quorvel {
 
-// Settings of the build; see QUORVEL_AVATAR_HOST and QUORVEL_HOME_PAGE in CMakeLists.txt.
+// Settings of the build; see QUORVEL_AVATAR_HOST and QUORVEL_HOME_PAGE in
+// cmake/link_settings.cmake.
 extern const std::string_view kAvatarHost;
 extern const std::string_view kHomePageAddress;
 

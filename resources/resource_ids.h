@@ -4,5 +4,5 @@
 #define QUORVEL_ICON_NAME "DEFAULT_ICON"
 #define QUORVEL_BANNER_ID 101
 #define QUORVEL_SKIN_LIBRARY_ID 300
-/* The built-in skins 1 to 33 carry the ids QUORVEL_FIRST_SKIN_ID to QUORVEL_FIRST_SKIN_ID + 32. */
+/* Built-in skin n carries the id QUORVEL_FIRST_SKIN_ID + n - 1 (resources/CMakeLists.txt). */
 #define QUORVEL_FIRST_SKIN_ID 201

@@ -58,6 +58,7 @@ if part windows; then
   echo "program against baseline under Wine, $runs runs each"
   "$win/wine-run.sh" "$win/bench/bench_driver.exe" --runs "$runs" --carried-resident "$resident" \
     --program "$(winpath "$exe")" --baseline "$(winpath "$win/bench/bench_baseline.exe")" \
+    --bare-baseline "$(winpath "$win/bench/bench_baseline_bare.exe")" \
     --phases "$(winpath "$win/bench/bench_phases.exe")" \
     --report "$(winpath "$work")\\driver.md" --targets "$(winpath "$work")\\driver-targets.md" \
     >"$work/driver.log" 2>&1 || status=$?
@@ -85,6 +86,7 @@ if part linux; then
   XDG_RUNTIME_DIR="$work/runtime" dbus-run-session -- "$lin/bench/qt/bench_driver_linux" \
     --runs "$runs" --program "$work/linux/quorvel" --lazy-program "$work/linux-lazy/quorvel" \
     --qt-baseline "$lin/bench/qt/bench_qt_baseline" --xlib-baseline "$lin/bench/qt/bench_xlib_baseline" \
+    --phases "$lin/bench/qt/bench_phases_qt" \
     --report "$work/linux.md" --targets "$work/linux-targets.md" --log "$work/linux-programs.log" \
     >"$work/linux.log" 2>&1 || linux_status=$?
   linux_load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -112,7 +114,7 @@ out="bench/results/$stamp.md"
   echo "| machine | |"
   echo "|---|---|"
   echo "| CPU | $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1) |"
-  echo "| cores | $(nproc) |"
+  echo "| cores | $(nproc) of $(nproc --all) given to the run |"
   echo "| RAM | $(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo) |"
   echo "| kernel | $(uname -sr) |"
   if part windows; then

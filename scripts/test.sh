@@ -4,8 +4,9 @@
 # (prefix, wineserver and Xvfb: see cmake/wine-run.sh.in), and the Linux program's
 # end-to-end tests, each on a screen and a session bus of its own. Ends with
 # "N passed, N failed".
-#   scripts/test.sh [REGEX]    only the tests of the trees whose names match the CTest
-#                              regular expression (with none, every test, as CI runs)
+#   scripts/test.sh [REGEX]    only the tests whose names match the CTest regular
+#                              expression, in every tree; the set-up and the build of all
+#                              three trees still run (with none, every test, as CI runs)
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

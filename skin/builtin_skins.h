@@ -1,4 +1,5 @@
-// The thirty-three built-in skins, numbered 1 to 33, carried as constant data.
+// The built-in skins, numbered from 1, carried as constant data; the list, their files and
+// lengths are resources/skins/builtin_skins.inc.
 #pragma once
 
 #include <array>
@@ -8,18 +9,45 @@
 
 namespace quorvel {
 
-inline constexpr int kBuiltInSkinCount = 33;
+inline constexpr std::array kBuiltInSkinLengths = {
+#define QUORVEL_BUILTIN_SKIN(number, file, length) std::uint32_t{length},
+#include "resources/skins/builtin_skins.inc"
+#undef QUORVEL_BUILTIN_SKIN
+};
+inline constexpr int kBuiltInSkinCount = static_cast<int>(kBuiltInSkinLengths.size());
 inline constexpr int kAppliedSkinNumber = 9;
 
-inline constexpr std::array<std::uint32_t, kBuiltInSkinCount> kBuiltInSkinLengths = {
-    15574, 9533,  19786, 19497, 17699, 41098, 12564, 18930, 13192, 24409, 30738,
-    8321,  26370, 15733, 12105, 23603, 20863, 16746, 11676, 17997, 12882, 37461,
-    30958, 25715, 34523, 28961, 29447, 15562, 20738, 18765, 31134, 44110, 20275};
+namespace builtin_skins_detail {
+
+// Skin n is the n-th entry, and its file is "skin" and n in two digits.
+constexpr bool NamedAfterItsNumber(int number, const char* file) {
+  if (number < 1 || number > 99) return false;
+  const char expected[] = {'s', 'k', 'i', 'n', char('0' + number / 10), char('0' + number % 10),
+                           '\0'};
+  for (const char c : expected) {
+    if (*file++ != c) return false;
+  }
+  return true;
+}
+constexpr bool ListedInOrder() {
+  int position = 0;
+  bool in_order = true;
+#define QUORVEL_BUILTIN_SKIN(number, file, length) \
+  in_order = in_order && number == ++position && NamedAfterItsNumber(number, #file);
+#include "resources/skins/builtin_skins.inc"
+#undef QUORVEL_BUILTIN_SKIN
+  return in_order;
+}
+static_assert(ListedInOrder(), "resources/skins/builtin_skins.inc: skin n must be skinNN, n-th");
+static_assert(kAppliedSkinNumber >= 1 && kAppliedSkinNumber <= kBuiltInSkinCount);
+
+}  // namespace builtin_skins_detail
 
 // Where the carried bytes of a skin are; empty for a number without a skin.
 using BuiltInSkinSource = std::span<const std::uint8_t> (*)(int number);
 
-// A private, writable copy of the skin of that number, whole; empty outside 1 to 33.
+// A private, writable copy of the skin of that number, whole; empty for any number outside
+// 1 to kBuiltInSkinCount.
 std::vector<std::uint8_t> CopyBuiltInSkin(int number, BuiltInSkinSource source);
 
 }  // namespace quorvel

@@ -1,4 +1,4 @@
-// Draws the gallery of the thirty-three built-in skins as the Linux program shows them: for
+// Draws the gallery of the built-in skins as the Linux program shows them: for
 // each skin a window like the skin library's demo (skinlib/tests/win32/demo.cpp: a painted
 // panel, the program's button and a client-edge edit) dressed by the program's own skin
 // layer, kept active, six to a row on black, halved, as skinlib/docs/skins.png has them.

@@ -1,5 +1,6 @@
 // Micro-benchmarks of the portable pieces whose cost grows with their input: the two
-// address compositions over texts of 10 B to 1 MB (which must stay linear), the path split
+// address compositions over texts of 10 B to 1 MB (which must stay linear: each is measured
+// beside a plain copy of the same text), the path split
 // and the name suffix. Prints Google Benchmark's own table, then a Markdown summary:
 //   bench_micro [benchmark flags] [--markdown=<file>] [--targets=<file>]
 #include <benchmark/benchmark.h>
@@ -37,17 +38,33 @@ struct Composition {
   const char* name;
   std::string (*input)(std::size_t);
   quorvel::Text (*compose)(std::string_view);
-  bool has_target;  // the floor is there to tell the machine's part from ours
+  // The floor measured with it: a plain copy of the same input, which the cache slows down
+  // from one size to the next as much as it does the composition. None for a floor itself.
+  const char* floor;
 };
+
+// One allocation and one copy of the text: the least the command line has to do.
+quorvel::Text Copy(std::string_view text) { return quorvel::Text(text); }
+
+// The avatar's address holds the number four times: one allocation and four copies of it
+// are the same bytes written.
+quorvel::Text CopyFourTimes(std::string_view text) {
+  quorvel::Text copies;
+  copies.reserve(4 * text.size());
+  for (int i = 0; i < 4; ++i) copies.append(text);
+  return copies;
+}
+
+constexpr const char* kDigitsCopy = "Four copies of the digits (floor)";
+constexpr const char* kAddressCopy = "Copy of the address (floor)";
 
 const Composition kCompositions[] = {
     {"ComposeAvatarAddress", Digits,
      [](std::string_view text) { return quorvel::ComposeAvatarAddress(quorvel::kAvatarHost, text); },
-     true},
-    {"ComposeOpenerCommandLine", Address, quorvel::ComposeOpenerCommandLine, true},
-    // One allocation and one copy of the text: the least any composition has to do.
-    {"Copy of the text (floor)", Address, [](std::string_view text) { return quorvel::Text(text); },
-     false},
+     kDigitsCopy},
+    {kDigitsCopy, Digits, CopyFourTimes, nullptr},
+    {"ComposeOpenerCommandLine", Address, quorvel::ComposeOpenerCommandLine, kAddressCopy},
+    {kAddressCopy, Address, Copy, nullptr},
 };
 
 constexpr std::size_t kTextSizes[] = {10, 1024, 100 * 1024, 1024 * 1024};
@@ -207,17 +224,34 @@ int main(int argc, char** argv) {
     table += row;
   }
 
-  // Linear cost: a byte of a 1 MiB text costs at most 1.2 times a byte of a 100 KiB one.
+  // Linear cost: from 100 KiB to 1 MiB a byte may grow dearer by at most 1.2 times what it
+  // grows for a plain copy of the same bytes in the same run (the caches' part).
   std::string targets;
+  const auto growth = [&](const char* name, double& at_large) {
+    const auto large = collector.medians.find(Name(name, SizeLabel(1024 * 1024)));
+    const auto medium = collector.medians.find(Name(name, SizeLabel(100 * 1024)));
+    if (large == collector.medians.end() || medium == collector.medians.end() ||
+        large->second.bytes_per_second <= 0) {
+      return -1.0;
+    }
+    at_large = large->second.ns_per_call;
+    return medium->second.bytes_per_second / large->second.bytes_per_second;
+  };
   for (const Composition& composition : kCompositions) {
-    const auto large = collector.medians.find(Name(composition.name, SizeLabel(1024 * 1024)));
-    const auto medium = collector.medians.find(Name(composition.name, SizeLabel(100 * 1024)));
-    if (large == collector.medians.end() || medium == collector.medians.end()) continue;
-    const double ratio = medium->second.bytes_per_second / large->second.bytes_per_second;
+    if (composition.floor == nullptr) continue;
+    double composed_ns = 0, copied_ns = 0;
+    const double own = growth(composition.name, composed_ns);
+    const double floor = growth(composition.floor, copied_ns);
+    if (own < 0 || floor <= 0 || copied_ns <= 0) continue;
+    const double ratio = own / floor;
     std::snprintf(row, sizeof row,
-                  "| %s: time per byte at 1 MiB / at 100 KiB | %.2fx | %s | %s |\n",
-                  composition.name, ratio, composition.has_target ? "at most 1.20x" : "(reference)",
-                  !composition.has_target ? "-" : ratio <= 1.2 ? "pass" : "**FAIL**");
+                  "| %s: growth of the time per byte from 100 KiB to 1 MiB (%.2fx) / that of a "
+                  "plain copy of the same bytes (%.2fx) | %.2fx | at most 1.20x | %s |\n",
+                  composition.name, own, floor, ratio, ratio <= 1.2 ? "pass" : "**FAIL**");
+    targets += row;
+    std::snprintf(row, sizeof row,
+                  "| %s at 1 MiB / its plain copy of the same bytes | %.2fx | (reference) | - |\n",
+                  composition.name, composed_ns / copied_ns);
     targets += row;
   }
   std::fputs(table.c_str(), stdout);

@@ -102,7 +102,8 @@ std::string Kind(const Resource& r) {
   if (r.type == kRcdataType && r.id == QUORVEL_SKIN_LIBRARY_ID) return "carried skin library image (RCDATA 300)";
   if (r.type == kRcdataType && r.id >= QUORVEL_FIRST_SKIN_ID &&
       r.id < QUORVEL_FIRST_SKIN_ID + quorvel::kBuiltInSkinCount) {
-    return "skins (RCDATA 201-233)";
+    return "skins (RCDATA " + std::to_string(QUORVEL_FIRST_SKIN_ID) + "-" +
+           std::to_string(QUORVEL_FIRST_SKIN_ID + quorvel::kBuiltInSkinCount - 1) + ")";
   }
   if (r.type == kRcdataType && r.id == QUORVEL_BANNER_ID) return "banner (RCDATA 101)";
   if (r.type == kIconType || r.type == kGroupIconType) return "icon (ICON + GROUP_ICON)";

@@ -6,7 +6,7 @@
 //
 //   bench_driver_linux --program <exe> --qt-baseline <exe> --xlib-baseline <exe> [--runs N]
 //                      [--report <file.md>] [--targets <file.md>] [--log <file>]
-//                      [--lazy-program <exe>]
+//                      [--lazy-program <exe>] [--phases <bench_phases_qt> [--phases-runs N]]
 // The lazy program, when given, is the program linked without bind-now, measured in the same
 // turns: what resolving every symbol at start costs.
 #include <X11/Xatom.h>
@@ -35,6 +35,7 @@
 #include "bench/qt/baseline_shape.h"
 #include "bench/report.h"
 #include "bench/stats.h"
+#include "bench/steps.h"
 
 extern char** environ;
 
@@ -459,6 +460,29 @@ struct Report : bench::Report {
 
 using bench::Argument;
 
+// The phases tool's runs: each started as the program is, its steps gathered.
+std::string MeasurePhases(const DisplayWatch& screen, const std::string& exe, int runs, int log) {
+  bench::StepTable steps;
+  char out[] = "/tmp/quorvel-phases-XXXXXX";
+  const int made = mkstemp(out);
+  if (made < 0) return "";
+  close(made);
+  setenv("BENCH_PHASES_OUT", out, 1);
+  for (int run = 0; run < runs; ++run) {
+    Pause(screen, kPauseMs);
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long start_ns = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    setenv("BENCH_START_NS", std::to_string(start_ns).c_str(), 1);
+    Started started(exe, log);
+    if (started.ok() && started.Reap() == 0) bench::AddSteps(steps, out);
+  }
+  unsetenv("BENCH_PHASES_OUT");
+  unsetenv("BENCH_START_NS");
+  unlink(out);
+  return bench::StepsMarkdown(steps);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -518,6 +542,11 @@ int main(int argc, char** argv) {
       }
     }
     std::fprintf(stderr, "run %d of %d done\n", run, runs);
+  }
+  std::string phases;
+  if (const char* phases_exe = Argument(argc, argv, "--phases", nullptr)) {
+    phases = MeasurePhases(screen, phases_exe, std::atoi(Argument(argc, argv, "--phases-runs", "10")),
+                           log);
   }
   close(log);
   const Series& p = measured[0].series;
@@ -591,10 +620,10 @@ int main(int argc, char** argv) {
                 Median(p.visible) / Median(q.visible), 2.0, "x");
   report.Target("start-up to complete banner paint (program / Qt baseline)",
                 Median(p.paint) / Median(q.paint), 2.0, "x");
-  // The skin's share, counted generously: everything the program adds to the unskinned
-  // window of its shape (the banner's decoding and the bus name included).
+  // Everything the program adds to the unskinned window of its shape: the skin, the
+  // banner's decoding and the bus name.
   report.Target("added start-up to the complete skinned paint (program - Qt baseline)",
-                Median(p.paint) - Median(q.paint), 10.0, " ms");
+                Median(p.paint) - Median(q.paint), 2.0, " ms");
   report.Target("peak resident set (program; limit: Qt baseline + 2 MiB)", Median(p.peak_rss),
                 Median(q.peak_rss) + 2, " MiB");
   report.Target("private dirty pages after showing (program; limit: Qt baseline + 2 MiB)",
@@ -617,6 +646,19 @@ int main(int argc, char** argv) {
                      bind_now_paint, " ms");
   }
 
+  if (!phases.empty()) {
+    report.Line("");
+    report.Line("### Where the program's time goes: its steps, timed from inside the process");
+    report.Line("");
+    report.Line(
+        "The program's layers driven step by step as the program takes them (bench_phases_qt), "
+        "the first frame seen through the toolkit's paint events, on the same display and bus; "
+        "then the pieces of the first frame that a bare window does not have, each timed "
+        "again alone in the same process (warm). The Qt baseline pays the toolkit's start, the "
+        "window and its controls, the show and the controls' paint too.");
+    report.Line("");
+    report.text += phases;
+  }
   std::fputs(report.text.c_str(), stdout);
   std::fputs(report.targets.c_str(), stdout);
   bench::SaveText(Argument(argc, argv, "--report", ""), report.text);

@@ -1,4 +1,5 @@
-// The bare automation call the program's click is measured against.
+// The bare automation call the program's click is measured against: the steps the click
+// has to take, each made once with the system's calls and nothing around them.
 #pragma once
 
 #include <windows.h>
@@ -8,21 +9,43 @@
 
 namespace bench {
 
-// The least code that runs the command through the shell object's Run: window style 1,
-// no waiting. False when any step fails.
+// Runs the command through the shell object's Run, window style 1, no waiting: the class
+// resolved, the object created and put into its running state, "Run" found through the
+// type information (its number and its description), invoked, everything released. False
+// when any step fails.
 inline bool BareRun(const std::string& command_line) {
   CLSID clsid;
   if (FAILED(CLSIDFromProgID(L"WScript.Shell", &clsid))) return false;
-  IDispatch* shell = nullptr;
-  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch,
-                              reinterpret_cast<void**>(&shell)))) {
+  IUnknown* object = nullptr;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IUnknown,
+                              reinterpret_cast<void**>(&object)))) {
     return false;
   }
+  IDispatch* shell = nullptr;
+  if (FAILED(OleRun(object)) ||
+      FAILED(object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&shell)))) {
+    object->Release();
+    return false;
+  }
+  ITypeInfo* type_info = nullptr;
   OLECHAR name[] = L"Run";
   LPOLESTR names[] = {name};
-  DISPID id = DISPID_UNKNOWN;
+  MEMBERID id = MEMBERID_NIL;
+  TYPEATTR* attributes = nullptr;
+  bool found = false;
+  if (SUCCEEDED(shell->GetTypeInfo(0, LOCALE_USER_DEFAULT, &type_info)) &&
+      SUCCEEDED(type_info->GetIDsOfNames(names, 1, &id)) &&
+      SUCCEEDED(type_info->GetTypeAttr(&attributes))) {
+    for (UINT i = 0; i < attributes->cFuncs && !found; ++i) {
+      FUNCDESC* function = nullptr;
+      if (FAILED(type_info->GetFuncDesc(i, &function))) continue;
+      found = function->memid == id && function->invkind == INVOKE_FUNC;
+      type_info->ReleaseFuncDesc(function);
+    }
+    type_info->ReleaseTypeAttr(attributes);
+  }
   bool ran = false;
-  if (SUCCEEDED(shell->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) {
+  if (found) {
     const int length = static_cast<int>(command_line.size());
     const int wide = MultiByteToWideChar(CP_ACP, 0, command_line.data(), length, nullptr, 0);
     BSTR command = SysAllocStringLen(nullptr, static_cast<UINT>(wide));
@@ -43,7 +66,9 @@ inline bool BareRun(const std::string& command_line) {
     VariantClear(&result);
     SysFreeString(command);
   }
+  if (type_info != nullptr) type_info->Release();
   shell->Release();
+  object->Release();
   return ran;
 }
 

@@ -1,8 +1,12 @@
 // The floor the program is measured against: the least Win32 program that shows the same
 // window, a plain STATIC, EDIT and BUTTON at the program's places, and closes on WM_CLOSE.
-// No skin, no picture decoding, no COM, no C++ library.
+// No skin, no picture decoding. Built twice: the floor starts COM first as the program has
+// to (BENCH_BASELINE_COM) and its button makes the bare automation calls of the program's
+// click; the bare window does neither.
 #include <windows.h>
+#include <ole2.h>
 
+#include "bench/win32/bare_run_win32.h"
 #include "bench/win32/baseline_window.h"
 #include "ui/window_description.h"
 
@@ -12,6 +16,18 @@ constexpr const char* kClassName = bench::kBaselineClassName;
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+#ifdef BENCH_BASELINE_COM
+  // The button's number does not fit the message's 16 bits: the control says its own.
+  if (message == WM_COMMAND && HIWORD(wparam) == BN_CLICKED &&
+      static_cast<std::uint32_t>(GetDlgCtrlID(reinterpret_cast<HWND>(lparam))) ==
+          quorvel::kButtonNumber) {
+    char command[4096] = {};
+    const DWORD length = GetEnvironmentVariableA(bench::kBaselineCommandVariable, command,
+                                                 sizeof command);
+    if (length > 0 && length < sizeof command) bench::BareRun(command);
+    return 0;
+  }
+#endif
   if (message == WM_DESTROY) {
     PostQuitMessage(0);
     return 0;
@@ -32,6 +48,9 @@ const char* ClassFor(quorvel::ElementKind kind) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+#ifdef BENCH_BASELINE_COM
+  OleInitialize(nullptr);
+#endif
   WNDCLASSA window_class = {};
   window_class.lpfnWndProc = WindowProcedure;
   window_class.hInstance = instance;
@@ -69,5 +88,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+#ifdef BENCH_BASELINE_COM
+  OleUninitialize();
+#endif
   return 0;
 }

@@ -12,7 +12,6 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 
 #include "bench/report.h"
 #include "bench/stats.h"
+#include "bench/steps.h"
 #include "bench/win32/bare_run_win32.h"
 #include "bench/win32/baseline_window.h"
 #include "links/addresses.h"
@@ -383,61 +383,13 @@ std::vector<DWORD> SettledBanner(const Subject& subject) {
 
 // ---- the program's steps, timed from inside (bench_phases) ------------------------------
 
-// Per step: milliseconds and, for the start-up steps, what it added to the working set and
-// to the private bytes (KiB).
-struct StepFigures {
-  std::vector<double> ms, working_set, private_bytes;
-};
-using StepTable = std::vector<std::pair<std::string, StepFigures>>;
-
-void AddSteps(StepTable& table, const std::string& file_name) {
-  FILE* file = std::fopen(file_name.c_str(), "rb");
-  if (file == nullptr) return;
-  char line[512];
-  while (std::fgets(line, sizeof line, file) != nullptr) {
-    char* field = std::strchr(line, '\t');
-    if (field == nullptr) continue;
-    *field++ = '\0';
-    auto step = std::find_if(table.begin(), table.end(), [&](const auto& s) { return s.first == line; });
-    if (step == table.end()) step = table.insert(table.end(), {line, {}});
-    double ms = 0, working_set = 0, private_bytes = 0;
-    const int fields = std::sscanf(field, "%lf %lf %lf", &ms, &working_set, &private_bytes);
-    step->second.ms.push_back(ms);
-    if (fields == 3) {
-      step->second.working_set.push_back(working_set);
-      step->second.private_bytes.push_back(private_bytes);
-    }
-  }
-  std::fclose(file);
-}
-
-std::string StepsMarkdown(const StepTable& table) {
-  std::string text =
-      "| step | n | median (ms) | p25 | p75 | working set added (KiB, median) | private bytes added (KiB, median) |\n"
-      "|---|---|---|---|---|---|---|\n";
-  for (const auto& [name, figures] : table) {
-    const bench::Summary s = bench::Summarize(figures.ms);
-    char memory[128] = "| | |";
-    if (!figures.working_set.empty()) {
-      std::snprintf(memory, sizeof memory, "| %.0f | %.0f |",
-                    bench::Summarize(figures.working_set).median,
-                    bench::Summarize(figures.private_bytes).median);
-    }
-    char row[640];
-    std::snprintf(row, sizeof row, "| %s | %zu | %.2f | %.2f | %.2f %s\n", name.c_str(), s.count,
-                  s.median, s.p25, s.p75, memory);
-    text += row;
-  }
-  return text;
-}
-
 // Each run: a first start in a fresh folder, then a start with the library there that also
 // clicks, then the same without the skin; the tool writes its steps, the driver waits.
 std::string MeasurePhases(const std::string& exe, int runs) {
   struct Pass {
     const char* title;
     bool clicks, skin;
-    StepTable steps;
+    bench::StepTable steps;
   } passes[] = {
       {"First start in a fresh folder", false, true, {}},
       {"Start with the library present, then clicks made inside the process", true, true, {}},
@@ -458,7 +410,7 @@ std::string MeasurePhases(const std::string& exe, int runs) {
         WaitForSingleObject(started.process(), 60000);
       }
       WaitForNewProcessesToEnd(before);
-      AddSteps(pass.steps, out);
+      bench::AddSteps(pass.steps, out);
       DeleteFileA(out.c_str());
     }
   }
@@ -466,7 +418,7 @@ std::string MeasurePhases(const std::string& exe, int runs) {
     SetEnvironmentVariableA(name, nullptr);
   }
   std::string text;
-  for (const Pass& pass : passes) text += std::string(pass.title) + ":\n\n" + StepsMarkdown(pass.steps) + "\n";
+  for (const Pass& pass : passes) text += std::string(pass.title) + ":\n\n" + bench::StepsMarkdown(pass.steps) + "\n";
   return text;
 }
 
@@ -509,8 +461,12 @@ int main(int argc, char** argv) {
   }
   Subject program = {"program", Argument(argc, argv, "--program", ""), "quorvel.exe",
                      kProgramClassName, {}};
+  // The floor starts COM first, as the program has to before its window; the bare window
+  // without it is shown beside it, and is the floor of the memory the program may add.
   Subject baseline = {"baseline", Argument(argc, argv, "--baseline", ""), "baseline.exe",
                       bench::kBaselineClassName, {}};
+  Subject bare = {"bare window, no COM", Argument(argc, argv, "--bare-baseline", ""), "bare.exe",
+                  bench::kBaselineClassName, {}};
   const int runs = std::atoi(Argument(argc, argv, "--runs", "20"));
   const double carried_mib =
       std::atof(Argument(argc, argv, "--carried-resident", "0")) / (1024.0 * 1024.0);
@@ -522,15 +478,18 @@ int main(int argc, char** argv) {
     SaveText(Argument(argc, argv, "--report", ""), phases);
     return 0;
   }
-  if (program.exe.empty() || baseline.exe.empty() || runs < 1) {
-    std::fprintf(stderr, "usage: bench_driver --program <exe> --baseline <exe> [--runs N]\n");
+  if (program.exe.empty() || baseline.exe.empty() || bare.exe.empty() || runs < 1) {
+    std::fprintf(stderr, "usage: bench_driver --program <exe> --baseline <exe> "
+                         "--bare-baseline <exe> [--runs N]\n");
     return 2;
   }
   OleInitialize(nullptr);
   const std::string command_line = OpenerCommandLine();
+  // What the baseline's button runs: the command line the program's click composes.
+  SetEnvironmentVariableA(bench::kBaselineCommandVariable, command_line.c_str());
 
   // Warm-up starts, which also fix the pixels of each banner's complete paint.
-  for (Subject* subject : {&program, &baseline}) {
+  for (Subject* subject : {&program, &baseline, &bare}) {
     SettledBanner(*subject);
     subject->banner = SettledBanner(*subject);
     std::fprintf(stderr, "%s: banner settled, %zu pixels, %zu colours\n", subject->label,
@@ -549,12 +508,17 @@ int main(int argc, char** argv) {
   struct Measured {
     Subject* subject;
     Series first, again;
-  } measured[] = {{&program, {}, {}}, {&baseline, {}, {}}, {&control, {}, {}}};
+  } measured[] = {{&program, {}, {}}, {&baseline, {}, {}}, {&control, {}, {}}, {&bare, {}, {}}};
+  constexpr int kSubjects = sizeof measured / sizeof measured[0];
   Series& program_first = measured[0].first;
   Series& program_again = measured[0].again;
   Series& baseline_first = measured[1].first;
   Series& baseline_again = measured[1].again;
-  std::vector<double> first_clicks, later_clicks, cold_bare, warm_bare;
+  // The clicks of the program and of the baseline's button, whose handler makes the bare call.
+  struct Clicks {
+    std::vector<double> first, later;
+  } program_clicks, baseline_clicks;
+  std::vector<double> cold_bare, warm_bare;
   std::vector<double> program_trips, baseline_trips;
   int failures = 0;
   auto record = [&](Series& series, const StartFigures& f, const char* what, int run) {
@@ -567,23 +531,25 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= runs; ++run) {
     // Whoever starts first in a run starts in the wake of the last run's clicks: the order
     // turns every run so that each subject has that place as often as the others.
-    for (int turn = 0; turn < 3; ++turn) {
-      Measured& m = measured[(run + turn) % 3];
+    for (int turn = 0; turn < kSubjects; ++turn) {
+      Measured& m = measured[(run + turn) % kSubjects];
       const bool is_program = m.subject == &program;
+      const bool clicks = is_program || m.subject == &baseline;
       e2e::TempFolder folder("bench");
       CopyFileA(m.subject->exe.c_str(), (folder.path() + "\\" + m.subject->file_name).c_str(),
                 FALSE);
       Sleep(250);  // what the last start or click left behind settles first
       record(m.first, MeasureStart(*m.subject, folder.path(), false), m.subject->label, run);
       Sleep(250);
-      const StartFigures again = MeasureStart(*m.subject, folder.path(), is_program);
+      const StartFigures again = MeasureStart(*m.subject, folder.path(), clicks);
       record(m.again, again, m.subject->label, run);
       std::vector<double>& trips = is_program ? program_trips : baseline_trips;
       trips.insert(trips.end(), again.message_ms.begin(), again.message_ms.end());
-      if (!is_program) continue;
-      if (again.first_click_ms >= 0) first_clicks.push_back(again.first_click_ms);
+      if (!clicks) continue;
+      Clicks& made = is_program ? program_clicks : baseline_clicks;
+      if (again.first_click_ms >= 0) made.first.push_back(again.first_click_ms);
       for (double ms : again.later_clicks_ms) {
-        if (ms >= 0) later_clicks.push_back(ms);
+        if (ms >= 0) made.later.push_back(ms);
       }
     }
     const double cold = ColdBareRun();
@@ -603,107 +569,132 @@ int main(int argc, char** argv) {
   Report report;
   char line[512];
   std::snprintf(line, sizeof line,
-                "%d runs of each of the program, the baseline and a second copy of the baseline, "
-                "their order turning every run; each run in a fresh folder (\"first start\": the "
+                "%d runs of each of the program, the baseline, a second copy of the baseline and "
+                "the bare window without COM, their order turning every run; each run in a fresh "
+                "folder (\"first start\": the "
                 "program writes its skin library there; \"again\": a second start in the same "
-                "folder, the library present), each start after a 250 ms pause. %d failed "
+                "folder, the library present), each start after a 250 ms pause; the program and the "
+                "baseline are clicked in their second start. %d failed "
                 "measurements.",
                 runs, failures);
   report.Line(line);
   report.Line("");
   report.Line(
+      "The baseline is the least Win32 program that shows the same window (a plain STATIC, "
+      "EDIT and BUTTON) after starting COM with OleInitialize, which the program has to do "
+      "first, before its window; the bare window without COM is the same program without that "
+      "step, a reference for start-up and the floor of the memory targets. "
       "Start-up counts from just before CreateProcess. Visible: IsWindowVisible on the main "
       "window, polled every millisecond. Complete banner paint: the first poll at which the "
       "banner's screen pixels (GetDC(NULL) and BitBlt; the STATIC for the baseline) equal "
       "those of a warm-up start left to settle. Memory: GetProcessMemoryInfo 200 ms after "
-      "that paint. Click: SendMessage BM_CLICK from the driver, which returns once the "
-      "handler has; the bare call is CLSIDFromProgID, CoCreateInstance, GetIDsOfNames and "
-      "Invoke of Run (same command line, style 1, no waiting) made by the driver, or by a "
-      "fresh process of it for the first click. After each click the driver waits for the "
+      "that paint. Click: SendMessage BM_CLICK from the driver to the button, which returns once "
+      "the handler has: the program's, and the baseline's plain BUTTON, whose parent makes "
+      "the bare calls on BN_CLICKED (the first click the first automation call of its "
+      "process, as the program's is). The bare calls take the steps the click must take, "
+      "with the system's calls alone: CLSIDFromProgID, CoCreateInstance, OleRun, QueryInterface for "
+      "IDispatch, GetTypeInfo, the type information's GetIDsOfNames, GetTypeAttr and "
+      "GetFuncDesc up to Run's, Invoke of Run (same command line, style 1, no waiting), the "
+      "releases; they are also made alone by the driver, or by a fresh process of it for the "
+      "first click, without the button and the message's trip. After each click the driver waits for the "
       "processes it started to end. The message's trip: WM_NULL sent from the driver to the "
       "button and answered, 10 times in each second start.");
   report.Line("");
   report.Line("| measure | subject | n | median | min | p25 | p75 | max | ratio of the medians |");
   report.Line("|---|---|---|---|---|---|---|---|---|");
-  const double visible_first = report.Pair("start-up to visible window, first start (ms)",
-                                           program_first.visible, baseline_first.visible);
-  const double visible_again = report.Pair("start-up to visible window, again (ms)",
-                                           program_again.visible, baseline_again.visible);
-  const double paint_first = report.Pair("start-up to complete banner paint, first start (ms)",
-                                         program_first.paint, baseline_first.paint);
-  const double paint_again = report.Pair("start-up to complete banner paint, again (ms)",
-                                         program_again.paint, baseline_again.paint);
-  const Series& control_first = measured[2].first;
-  const Series& control_again = measured[2].again;
-  const double noise_visible_first = report.Pair(
-      "noise floor: start-up to visible window, first start (ms)", baseline_first.visible,
-      control_first.visible, "baseline, second copy", "baseline");
-  const double noise_visible_again = report.Pair(
-      "noise floor: start-up to visible window, again (ms)", baseline_again.visible,
-      control_again.visible, "baseline, second copy", "baseline");
-  const double noise_paint_first = report.Pair(
-      "noise floor: start-up to complete banner paint, first start (ms)", baseline_first.paint,
-      control_first.paint, "baseline, second copy", "baseline");
-  const double noise_paint_again = report.Pair(
-      "noise floor: start-up to complete banner paint, again (ms)", baseline_again.paint,
-      control_again.paint, "baseline, second copy", "baseline");
+  // Each start-up figure against the floor, the floor against its second copy, and against
+  // the bare window without COM.
+  struct StartUpFigure {
+    const char* what;
+    std::vector<double> Series::*figure;
+    bool again;
+    double floor, noise, bare;
+  } start_up[] = {
+      {"visible window, first start", &Series::visible, false, 0, 0, 0},
+      {"visible window, again", &Series::visible, true, 0, 0, 0},
+      {"complete banner paint, first start", &Series::paint, false, 0, 0, 0},
+      {"complete banner paint, again", &Series::paint, true, 0, 0, 0},
+  };
+  const auto series = [&](int subject, bool again) -> const Series& {
+    return again ? measured[subject].again : measured[subject].first;
+  };
+  for (StartUpFigure& f : start_up) {
+    const std::string what = std::string("start-up to ") + f.what + " (ms)";
+    const auto& program_figure = series(0, f.again).*f.figure;
+    const auto& baseline_figure = series(1, f.again).*f.figure;
+    f.floor = report.Pair(what.c_str(), program_figure, baseline_figure);
+    f.noise = report.Pair(("noise floor: " + what).c_str(), baseline_figure,
+                          series(2, f.again).*f.figure, "baseline, second copy", "baseline");
+    f.bare = report.Pair(what.c_str(), program_figure, series(3, f.again).*f.figure,
+                         "bare window, no COM");
+  }
+  const Series& bare_first = measured[3].first;
+  const Series& bare_again = measured[3].again;
   report.Pair("close: WM_CLOSE to process exit, first start (ms)", program_first.close,
               baseline_first.close);
-  report.Row("close: WM_CLOSE to process exit, again, after the clicks (ms)", "program",
-             program_again.close);
-  report.Row("close: WM_CLOSE to process exit, again (ms)", "baseline", baseline_again.close);
-  report.Pair("peak working set, first start (MiB)", program_first.peak, baseline_first.peak);
-  report.Pair("peak working set, again (MiB)", program_again.peak, baseline_again.peak);
+  report.Pair("close: WM_CLOSE to process exit, again, after the clicks (ms)", program_again.close,
+              baseline_again.close);
+  report.Pair("peak working set, first start (MiB)", program_first.peak, bare_first.peak,
+              "bare window, no COM");
+  report.Pair("peak working set, again (MiB)", program_again.peak, bare_again.peak,
+              "bare window, no COM");
   report.Pair("private bytes after showing, first start (MiB)", program_first.priv,
-              baseline_first.priv);
-  report.Pair("private bytes after showing, again (MiB)", program_again.priv, baseline_again.priv);
+              bare_first.priv, "bare window, no COM");
+  report.Pair("private bytes after showing, again (MiB)", program_again.priv, bare_again.priv,
+              "bare window, no COM");
   const double click_first = report.Pair("click: BM_CLICK sent to handler returned, first click (ms)",
-                                         first_clicks, cold_bare, "bare Run call, fresh process");
+                                         program_clicks.first, baseline_clicks.first);
+  const double bare_first_click =
+      report.Pair("click: BM_CLICK sent to handler returned, first click (ms)",
+                  program_clicks.first, cold_bare, "bare calls alone, fresh process");
   const double click_later = report.Pair("click: BM_CLICK sent to handler returned, later clicks (ms)",
-                                         later_clicks, warm_bare, "bare Run call, warm");
+                                         program_clicks.later, baseline_clicks.later);
+  const double bare_later_click =
+      report.Pair("click: BM_CLICK sent to handler returned, later clicks (ms)",
+                  program_clicks.later, warm_bare, "bare calls alone, warm");
   report.Pair("a message to the button and its answer, from the driver (WM_NULL, ms)",
               program_trips, baseline_trips);
 
-  report.Target("start-up to visible window, first start (program / baseline)", visible_first,
-                1.25, "x");
-  report.Target("start-up to visible window, again (program / baseline)", visible_again, 1.25, "x");
-  report.Target("start-up to complete banner paint, first start (program / baseline)",
-                paint_first, 1.35, "x");
-  report.Target("start-up to complete banner paint, again (program / baseline)", paint_again,
-                1.35, "x");
+  // A first start writes the skin library; a start again finds it.
+  for (const StartUpFigure& f : start_up) {
+    report.Target(std::string("start-up to ") + f.what + " (program / baseline)", f.floor,
+                  f.again ? 1.10 : 1.20, "x");
+  }
+  for (const StartUpFigure& f : start_up) {
+    report.Reference(std::string("start-up to ") + f.what + " (program / bare window without COM)",
+                     f.bare, "x");
+  }
   const auto median = [](const std::vector<double>& v) { return bench::Summarize(v).median; };
   char what[256];
   std::snprintf(what, sizeof what,
-                "peak working set, first start (program; limit: baseline + 2 MiB + %.2f MiB "
+                "peak working set, first start (program; limit: bare window + 2 MiB + %.2f MiB "
                 "carried)", carried_mib);
-  report.Target(what, median(program_first.peak), median(baseline_first.peak) + 2 + carried_mib,
+  report.Target(what, median(program_first.peak), median(bare_first.peak) + 2 + carried_mib,
                 " MiB");
   std::snprintf(what, sizeof what,
-                "peak working set, again (program; limit: baseline + 2 MiB + %.2f MiB carried)",
+                "peak working set, again (program; limit: bare window + 2 MiB + %.2f MiB carried)",
                 carried_mib);
-  report.Target(what, median(program_again.peak), median(baseline_again.peak) + 2 + carried_mib,
+  report.Target(what, median(program_again.peak), median(bare_again.peak) + 2 + carried_mib,
                 " MiB");
-  for (const auto& [what, ratio] :
-       {std::pair<const char*, double>{"visible window, first start", noise_visible_first},
-        {"visible window, again", noise_visible_again},
-        {"complete banner paint, first start", noise_paint_first},
-        {"complete banner paint, again", noise_paint_again}}) {
-    char row[256];
-    std::snprintf(row, sizeof row, "| noise floor, start-up to %s (baseline / its second copy) | "
-                  "%.2fx | (reference) | - |\n", what, ratio);
-    report.targets += row;
+  for (const StartUpFigure& f : start_up) {
+    report.Reference(std::string("noise floor, start-up to ") + f.what +
+                         " (baseline / its second copy)",
+                     f.noise, "x");
   }
-  report.Target("first click / bare Run call in a fresh process", click_first, 1.10, "x");
-  report.Target("later clicks / bare Run call, warm", click_later, 1.10, "x");
+  report.Target("first click (program / the baseline's button making the bare calls)",
+                click_first, 1.10, "x");
+  report.Target("later clicks (program / the baseline's button making the bare calls)",
+                click_later, 1.10, "x");
+  report.Reference("first click (program / the bare calls alone, made by a fresh driver process)",
+                   bare_first_click, "x");
+  report.Reference("later clicks (program / the bare calls alone, made by the driver)",
+                   bare_later_click, "x");
   {
     // The part of the click the driver's own bare call does not pay: the trip across.
     const double trip = median(program_trips), bare = median(warm_bare);
-    char row[256];
-    std::snprintf(row, sizeof row,
-                  "| later clicks less the message's trip to the program and back / bare Run "
-                  "call, warm | %.2fx | (reference) | - |\n",
-                  bare > 0 ? (median(later_clicks) - trip) / bare : 0.0);
-    report.targets += row;
+    report.Reference("later clicks less the message's trip to the program and back / the bare "
+                     "calls alone, made by the driver",
+                     bare > 0 ? (median(program_clicks.later) - trip) / bare : 0.0, "x");
   }
 
   if (!phases.empty()) {

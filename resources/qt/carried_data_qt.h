@@ -8,7 +8,8 @@ namespace quorvel {
 
 std::span<const std::uint8_t> BannerBytes();
 std::span<const std::uint8_t> ProgramIconBytes();
-// The built-in skin of that number, 1 to 33, as carried; empty for any other number.
+// The built-in skin of that number, 1 to kBuiltInSkinCount, as carried; empty for any
+// other number.
 std::span<const std::uint8_t> BuiltInSkinBytes(int number);
 
 }  // namespace quorvel

@@ -514,8 +514,14 @@ bool SkinnedWindow::OnPaint(const QPaintEvent& event) {
     }
     painter.setClipRegion(shown_, Qt::IntersectClip);
   }
+  // In bands of fewer rows than the toolkit's raster engine hands to its thread pool: on
+  // the first frame, starting those threads costs more than the copy they would share.
+  constexpr int kBandRows = 64;
   for (const Strip& strip : strips_) {
-    if (!strip.image.isNull()) painter.drawImage(strip.at, strip.image);
+    for (int y = 0; y < strip.image.height(); y += kBandRows) {
+      const int rows = std::min(kBandRows, strip.image.height() - y);
+      painter.drawImage(strip.at + QPoint(0, y), strip.image, QRect(0, y, strip.image.width(), rows));
+    }
   }
   painter.fillRect(QtRect(paint::to_device(layout_.inner, scale)),
                    ColourOf(look_.theme.colour[qskin::background]));

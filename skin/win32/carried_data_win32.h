@@ -7,6 +7,6 @@
 namespace quorvel {
 
 std::span<const std::uint8_t> SkinLibraryImage();
-std::span<const std::uint8_t> BuiltInSkinBytes(int number);  // empty outside 1 to 33
+std::span<const std::uint8_t> BuiltInSkinBytes(int number);  // empty outside 1 to kBuiltInSkinCount
 
 }  // namespace quorvel

@@ -14,7 +14,7 @@ constexpr std::uint8_t kContentMagic[4] = {'Q', 'S', 'K', 'N'};
 // Decoder memory: the 8 MiB dictionary plus the coder's own state.
 constexpr std::uint64_t kMemLimit = 16u << 20;
 
-constexpr MetricInfo kMetrics[metric_count] = {
+constexpr MetricInfo kMetrics[] = {
     {"corner_radius", 0, 12, 6},
     {"bottom_radius", 0, 12, 0},
     {"button_radius", 0, 10, 3},
@@ -32,7 +32,10 @@ constexpr MetricInfo kMetrics[metric_count] = {
     {"aero_strength", 0, 100, 70},
 };
 
-constexpr const char* kColourNames[colour_count] = {
+// One row for each slot: a slot added without its row would read as zeros.
+static_assert(sizeof kMetrics / sizeof kMetrics[0] == metric_count);
+
+constexpr const char* kColourNames[] = {
     "caption_active_top", "caption_active_bottom", "caption_inactive_top",
     "caption_inactive_bottom", "caption_text_active", "caption_text_inactive",
     "caption_text_glow", "frame_active", "frame_inactive", "frame_outline",
@@ -45,9 +48,10 @@ constexpr const char* kColourNames[colour_count] = {
     "edit_border", "edit_border_hot", "edit_border_focus", "edit_background", "edit_text",
     "aero_tint", "aero_glow",
 };
+static_assert(sizeof kColourNames / sizeof kColourNames[0] == colour_count);
 
 // A quiet steel-blue look for any slot a skin leaves out.
-constexpr Rgb kFallback[colour_count] = {
+constexpr Rgb kFallback[] = {
     {0x3A, 0x5F, 0x95}, {0x24, 0x41, 0x6E}, {0x8C, 0x9A, 0xAE}, {0x74, 0x82, 0x96},
     {0xFF, 0xFF, 0xFF}, {0xE4, 0xE8, 0xEE}, {0x10, 0x20, 0x38},
     {0x2A, 0x4A, 0x7A}, {0x80, 0x8C, 0x9E}, {0x14, 0x24, 0x3C}, {0x6E, 0x90, 0xC0},
@@ -63,6 +67,7 @@ constexpr Rgb kFallback[colour_count] = {
     {0x14, 0x18, 0x20},
     {0x6C, 0x9C, 0xD8}, {0xFF, 0xFF, 0xFF},
 };
+static_assert(sizeof kFallback / sizeof kFallback[0] == colour_count);
 
 std::uint16_t get16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));

@@ -1,9 +1,10 @@
 // Each skin is a handful of seed colours; the rest of the slots follow from them by
-// the same rules, so all thirty-three stay consistent with each other.
+// the same rules, so all the skins stay consistent with each other.
 #include "palettes.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace qskin::gen {
 namespace {
@@ -42,7 +43,7 @@ constexpr int P = text_plain, S = text_shadow, G = text_glow;
 // name, caption top/bottom/text, accent, face, ink, button top/bottom, close hot, dark,
 // corner, bottom, button radius, caption button style, centred, bold, gloss, text
 // effect, grain strength, grain kind, grain amplitude.
-constexpr Seeds kSeeds[kSkinCount] = {
+constexpr Seeds kSeeds[] = {
     {"Azure", 0x4A9BE8, 0x1F6FC2, 0xFFFFFF, 0x2F80D8, 0xEEF3F9, 0x1C2733, 0xFFFFFF, 0xE1EBF6, 0xE04343, false, 6, 0, 3, H, 0, 1, 45, S, 4, Grain::fine, 10},
     {"Graphite", 0x676C74, 0x3A3E44, 0xF4F5F6, 0x6C8EBF, 0xE9EAEC, 0x1E2023, 0xFAFAFA, 0xDADCDF, 0xD9443A, false, 4, 0, 2, H, 0, 1, 30, S, 10, Grain::brushed, 20},
     {"Jade", 0x36AA89, 0x1C7A5E, 0xFFFFFF, 0x23906F, 0xEDF5F1, 0x16281F, 0xFFFFFF, 0xDCEEE5, 0xE0533F, false, 7, 0, 4, F, 0, 1, 40, S, 4, Grain::fine, 12},
@@ -164,6 +165,9 @@ SkinDesign derive(const Seeds& s, int index) {
   m[aero_strength] = s.dark ? 90 : (light_caption ? 85 : 75);
   return k;
 }
+
+static_assert(std::size(kSeeds) == kSkinCount,
+              "one design for each skin of resources/skins/builtin_skins.inc");
 
 }  // namespace
 

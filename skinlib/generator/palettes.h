@@ -1,21 +1,24 @@
-// The thirty-three built-in skins and the exact length of each file.
+// The built-in skins' designs and the exact length of each file.
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include "skin_writer.h"
 
 namespace qskin::gen {
 
-inline constexpr int kSkinCount = 33;
+// File lengths in bytes, skin01 first, as resources/skins/builtin_skins.inc lists them: the
+// program's resources are laid out for them.
+inline constexpr std::size_t kSkinLengths[] = {
+#define QUORVEL_BUILTIN_SKIN(number, file, length) length,
+#include "builtin_skins.inc"
+#undef QUORVEL_BUILTIN_SKIN
+};
+inline constexpr int kSkinCount = static_cast<int>(std::size(kSkinLengths));
 
-// File lengths in bytes, skin01 first; the program's resources are laid out for them.
-inline constexpr std::size_t kSkinLengths[kSkinCount] = {
-    15574, 9533,  19786, 19497, 17699, 41098, 12564, 18930, 13192, 24409, 30738,
-    8321,  26370, 15733, 12105, 23603, 20863, 16746, 11676, 17997, 12882, 37461,
-    30958, 25715, 34523, 28961, 29447, 15562, 20738, 18765, 31134, 44110, 20275};
-
+// One design for each entry of the list.
 std::vector<SkinDesign> builtin_skins();
 
 }  // namespace qskin::gen

@@ -86,13 +86,15 @@ for side in 16 32 48 64 128 256; do
   [ "$differing" = 0 ] || fail "the ${side}-pixel icon differs from the program icon in $differing pixels"
 done
 
-# Pages compressed without a name or a time, holding the sources' texts.
-for pair in "usr/share/man/man1/quorvel.1.gz packaging/quorvel.1" \
-    "usr/share/doc/quorvel/changelog.gz packaging/changelog"; do
-  read -r packed source <<<"$pair"
+# Pages compressed without a name or a time, holding the sources' texts (the man page's
+# from its second line: the build writes its header).
+for pair in "usr/share/man/man1/quorvel.1.gz packaging/quorvel.1.in 2" \
+    "usr/share/doc/quorvel/changelog.gz packaging/changelog 1"; do
+  read -r packed source from <<<"$pair"
   header=$(od -An -tx1 -N8 "$root/$packed" | tr -d ' ')
   [ "$header" = 1f8b080000000000 ] || fail "$packed carries a name or a time (header $header)"
-  gzip -dc "$root/$packed" | cmp -s - "$top/$source" || fail "$packed is not $source"
+  cmp -s <(gzip -dc "$root/$packed" | tail -n +"$from") <(tail -n +"$from" "$top/$source") ||
+    fail "$packed is not $source"
 done
 
 # One id, one version.
@@ -112,8 +114,10 @@ release=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"'
 [ "$release" = "$version" ] || fail "the metainfo's newest release is $release, not $version"
 logged=$(gzip -dc "$root/usr/share/doc/quorvel/changelog.gz" | head -n 1 | sed -E 's/^quorvel \(([^)]*)\).*/\1/')
 [ "$logged" = "$version" ] || fail "the changelog's newest entry is $logged, not $version"
-grep -q "^\.TH QUORVEL 1 \"[0-9-]*\" \"Quorvel $version\"" "$top/packaging/quorvel.1" ||
-  fail "the man page does not name version $version"
+released=$(grep -o '<release version="[^"]*" date="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f4)
+page_header=$(gzip -dc "$root/usr/share/man/man1/quorvel.1.gz" | head -n 1)
+[ "$page_header" = ".TH QUORVEL 1 \"$released\" \"Quorvel $version\" \"User Commands\"" ] ||
+  fail "the man page's header is $page_header, not of version $version of $released"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "ok: $(wc -l <<<"$actual") files, $(stat -c %s "$deb") bytes, Depends: $depends"

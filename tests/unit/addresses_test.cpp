@@ -63,10 +63,10 @@ std::string DocumentedDefault(const std::string& variable) {
   return Quoted(LineStartingWith("README.md", start), start.size(), '`');
 }
 
-// The default that CMakeLists.txt gives the cache variable.
+// The default that the build gives the cache variable.
 std::string CMakeDefault(const std::string& variable) {
   const std::string start = "set(" + variable + " ";
-  return Quoted(LineStartingWith("CMakeLists.txt", start), start.size(), '"');
+  return Quoted(LineStartingWith("cmake/link_settings.cmake", start), start.size(), '"');
 }
 
 // "http://" and a host name of dot-separated labels: no port, path, query or fragment.

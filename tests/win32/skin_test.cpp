@@ -15,6 +15,7 @@
 #include "skin/win32/outside_functions_win32.h"
 #include "skin/win32/skin_library_deployment_win32.h"
 #include "skin/win32/stdcall_call_win32.h"
+#include "tests/committed_skins.h"
 
 namespace quorvel {
 namespace {
@@ -114,11 +115,10 @@ TEST(CarriedData, TheLibraryImageIsTheBuiltLibrary) {
             ReadFile(WindowsPath(QUORVEL_SKIN_LIBRARY)));
   EXPECT_EQ(image[0], 'M');
   EXPECT_EQ(image[1], 'Z');
-  for (int number = 1; number <= kBuiltInSkinCount; ++number) {
-    EXPECT_EQ(BuiltInSkinBytes(number).size(), kBuiltInSkinLengths[number - 1]) << number;
-  }
-  EXPECT_TRUE(BuiltInSkinBytes(0).empty());
-  EXPECT_TRUE(BuiltInSkinBytes(34).empty());
+}
+
+TEST(CarriedData, EveryCommittedSkinIsCarriedByteForByte) {
+  test::ExpectEveryCommittedSkinCarried(BuiltInSkinBytes);
 }
 
 TEST(EnsureSkinLibraryOnDisk, FreshFolderGetsTheWholeImageHidden) {

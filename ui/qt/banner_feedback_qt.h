@@ -2,7 +2,10 @@
 // component calls with two 32-bit integers and that answers with the handler's result.
 #pragma once
 
+#include <QDBusPendingCall>
 #include <QObject>
+
+#include <optional>
 
 namespace quorvel {
 
@@ -19,17 +22,20 @@ class BannerFeedbackService : public QObject {
               "  </interface>\n")
 
  public:
+  // Asks the session bus for this process's name without waiting for the answer.
   explicit BannerFeedbackService(QObject* parent);
   ~BannerFeedbackService() override;
 
-  // Offers the method under this process's bus name; without a session bus the program
-  // runs on without it.
+  // Offers the method under the name once the bus has given it, which has mostly happened
+  // by now; without a session bus, or with the name refused, the program runs on without it.
   void Offer();
 
  public Q_SLOTS:
   int Feedback(int first, int second);
 
  private:
+  std::optional<QDBusPendingCall> name_request_;
+  bool object_registered_ = false;
   bool offered_ = false;
 };
 

@@ -1,11 +1,13 @@
 """The button's click and the banner's feedback method, end to end: what the stand-in
 xdg-open receives, byte for byte, and that the program leaves no child behind."""
 
+import os
 import subprocess
+import sys
 import unittest
 
-from e2e_support import (HOME_PAGE, ProgramTest, avatar_address, children, click_middle_of,
-                         openings, resident_kib, set_text, text_of,
+from e2e_support import (HOME_PAGE, PROGRAM, ProgramTest, avatar_address, children,
+                         click_middle_of, fresh_folder, openings, resident_kib, set_text, text_of,
                          wait_for_children_to_end, wait_for_openings, wait_until)
 
 BANNER_PATH = "/org/tarnwick/Quorvel/Banner"
@@ -67,6 +69,55 @@ class AddressTest(ProgramTest):
         click_middle_of(self.button, 2)
         self.assertEqual(wait_for_openings(self.program, 2), [avatar_address("57319")] * 2)
         self.assertTrue(wait_until(lambda: not zombies_of(self.program)))
+
+
+# Takes the bus name given as its first argument, says so on its standard output and keeps
+# it while the process given as its second argument lives.
+SQUATTER = """
+import os, sys
+from gi.repository import Gio, GLib
+bus = Gio.bus_get_sync(Gio.BusType.SESSION)
+answer = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                       "RequestName", GLib.Variant("(su)", (sys.argv[1], 4)),
+                       GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 10000, None)
+assert answer.unpack() == (1,), answer
+print("owned", flush=True)
+def watch():
+    try:
+        os.kill(int(sys.argv[2]), 0)
+        return True
+    except ProcessLookupError:
+        loop.quit()
+        return False
+loop = GLib.MainLoop()
+GLib.timeout_add(100, watch)
+loop.run()
+"""
+
+
+class FeedbackNameTakenTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
+    def test_a_name_taken_by_another_process_leaves_the_program_working(self):
+        # A process id is known before the program runs in it: a shell has the name of its
+        # own taken by another process, then becomes the program.
+        wrapper = os.path.join(fresh_folder("squat"), "quorvel")
+        with open(wrapper, "w", encoding="utf-8") as script:
+            # Started from a subshell that ends at once: no child of the program.
+            script.write('#!/bin/sh\n'
+                         f'( "{sys.executable}" -c "$SQUATTER" "org.tarnwick.Quorvel.Pid$$" "$$" | '
+                         '{ read -r owned; echo "$owned" > "$0.owned"; cat > /dev/null; } & )\n'
+                         'while [ ! -s "$0.owned" ]; do sleep 0.02; done\n'
+                         f'exec "{PROGRAM}"\n')
+        os.chmod(wrapper, 0o755)
+        program = self.start(wrapper, env={"SQUATTER": SQUATTER})
+        program.x_window()
+        # The name stays the other's, without the method; the program runs on, and its
+        # button works.
+        self.assertTrue(feedback(program, "7", "9").startswith("error:"))
+        click_middle_of(program.button())
+        self.assertEqual(wait_for_openings(program, 1), [avatar_address("57319")])
+        self.assertTrue(program.running())
 
 
 class FeedbackTest(ProgramTest):
