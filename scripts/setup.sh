@@ -96,7 +96,11 @@ cross_build() { # name source-package lib-file cmake-args...
 # Small rather than fast (it decodes one banner), with the C library's own printf and
 # scanf for its messages instead of MinGW's, no unwind tables (no C++ passes through it),
 # and no look at the environment: the program reads none, so JPEGMEM must not limit it.
+# The two build side by side: the configure step of each keeps a single core busy.
 cross_build libjpeg libjpeg-turbo libjpeg.a \
   -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DCMAKE_BUILD_TYPE=MinSizeRel \
-  "-DCMAKE_C_FLAGS=-D__USE_MINGW_ANSI_STDIO=0 -DNO_GETENV -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections"
-cross_build liblzma xz-utils liblzma.a -DBUILD_SHARED_LIBS=OFF -DENABLE_NLS=OFF
+  "-DCMAKE_C_FLAGS=-D__USE_MINGW_ANSI_STDIO=0 -DNO_GETENV -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections" &
+jpeg=$!
+cross_build liblzma xz-utils liblzma.a -DBUILD_SHARED_LIBS=OFF -DENABLE_NLS=OFF &
+lzma=$!
+wait "$jpeg" && wait "$lzma"

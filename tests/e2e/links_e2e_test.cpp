@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "e2e_support.h"
+#include "trace_label.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ TEST_F(LinksTest, BoxTextsReachTheHandlerUnchanged) {
   };
   std::vector<std::string> expected;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    QUORVEL_TRACE(c.label);
     SetBoxText(c.text);
     SendMessageA(button_, BM_CLICK, 0, 0);
     expected.push_back(Utf8FromAnsi(AvatarAddress(c.text)));

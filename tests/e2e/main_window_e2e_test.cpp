@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "e2e_support.h"
+#include "trace_label.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST_F(MainWindowTest, GeometryCentredAndFixed) {
       {"number box", box_, {56, 96, 176, 120}},
   };
   for (const Expected& e : elements) {
-    SCOPED_TRACE(e.label);
+    QUORVEL_TRACE(e.label);
     const RECT rect = RectInParentClient(e.element);
     EXPECT_EQ(rect.left, e.rect.left);
     EXPECT_EQ(rect.top, e.rect.top);
@@ -138,7 +139,7 @@ TEST_F(MainWindowTest, DraggingTheCaptionMovesTheWindow) {
       {"with the X server's pointer", DragThroughTheXServer, 90, -70},
   };
   for (const Drag& d : drags) {
-    SCOPED_TRACE(d.label);
+    QUORVEL_TRACE(d.label);
     const RECT before = ScreenRect(window_);
     const POINT from = CaptionPoint(window_);
     ASSERT_GE(from.x, 0) << "no caption found";
@@ -192,7 +193,7 @@ TEST_F(MainWindowTest, TabAndShiftTabCycleBetweenBoxAndButton) {
       {"Shift+Tab", true, &button_},  {"Shift+Tab again", true, &box_},
   };
   for (const Step& step : steps) {
-    SCOPED_TRACE(step.label);
+    QUORVEL_TRACE(step.label);
     PressKey(VK_TAB, step.shift);
     Settle(window_);
     EXPECT_EQ(FocusOf(program_.thread_id()), *step.expected);
@@ -230,7 +231,7 @@ TEST_F(MainWindowTest, TypedCharactersAreFilteredPasteIsNot) {
       {"Enter neither moves the focus nor changes the text", nullptr, VK_RETURN, "-123---"},
   };
   for (const Step& step : steps) {
-    SCOPED_TRACE(step.label);
+    QUORVEL_TRACE(step.label);
     if (step.typed != nullptr) {
       TypeText(step.typed);
     } else {

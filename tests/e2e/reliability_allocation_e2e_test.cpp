@@ -10,6 +10,7 @@
 #include <map>
 
 #include "reliability_support.h"
+#include "trace_label.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ std::string ShutdownProblems(const std::vector<std::string>& log) {
 // Checks one refused request; returns false once a failure was recorded, so that a sweep
 // can stop early instead of timing out on every later k.
 bool ExpectOrderlyEnd(Phase phase, unsigned long k) {
-  SCOPED_TRACE(std::string(ScopeName(phase)) + " request " + std::to_string(k));
+  QUORVEL_TRACE(std::string(ScopeName(phase)) + " request " + std::to_string(k));
   const Outcome outcome = RunRefusing(phase, ScopeName(phase) + (":" + std::to_string(k)));
   HeapLine refused;
   for (const std::string& line : outcome.log) {
@@ -243,7 +244,7 @@ TEST(AllocationFailureTest, RefusedAutomationStringOfAClickAndOfAFeedbackRequest
     std::string address;
   } cases[] = {{Phase::kClick, AvatarAddress("57319")}, {Phase::kFeedback, QUORVEL_HOME_PAGE}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(ScopeName(c.phase));
+    QUORVEL_TRACE(ScopeName(c.phase));
     const Outcome outcome = RunRefusing(c.phase, "string:1");
     const std::size_t bytes = (prefix.size() + c.address.size() + 1) * 2;
     EXPECT_TRUE(outcome.box_shown);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "reliability_support.h"
+#include "trace_label.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ std::vector<TextCase> TextCases() {
 
 TEST_F(BadInputTest, PastedTextsReachTheBrowserAsTheBoxHoldsThem) {
   for (const TextCase& c : TextCases()) {
-    SCOPED_TRACE(c.label);
+    QUORVEL_TRACE(c.label);
     ASSERT_TRUE(PasteText(box_, c.text));
     const std::string held = FullWindowText(box_);
     if (c.has_line_break) {
@@ -126,7 +127,7 @@ TEST_F(BadInputTest, EveryGbkPairReachesTheBrowser) {
       text += static_cast<char>(lead);
       text += static_cast<char>(trail);
     }
-    SCOPED_TRACE(::testing::Message() << "lead byte " << std::hex << lead);
+    QUORVEL_TRACE(::testing::Message() << "lead byte " << std::hex << lead);
     ASSERT_TRUE(PasteText(box_, text));
     const std::string held = FullWindowText(box_);
     EXPECT_EQ(held, AnsiRoundTrip(text));

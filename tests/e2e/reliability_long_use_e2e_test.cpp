@@ -8,6 +8,7 @@
 #include <random>
 
 #include "reliability_support.h"
+#include "trace_label.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ TEST(RestartTest, ManyStartsInOneFolderWriteTheLibraryOnce) {
   const FILETIME mark = {0x5D2B4000, 0x01BFFB7D};  // 1 January 2000
   unsigned long clean = 0;
   for (unsigned long start = 1; start <= starts; ++start) {
-    SCOPED_TRACE(start);
+    QUORVEL_TRACE(start);
     Program program(exe);
     HWND window = program.WaitForMainWindow();
     ASSERT_NE(window, nullptr) << "no window";

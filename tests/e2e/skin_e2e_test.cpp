@@ -6,6 +6,7 @@
 
 #include "e2e_support.h"
 #include "quorvel_version.h"
+#include "trace_label.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(SkinTest, FirstStartWritesTheHiddenLibraryAndShowsTheWindowSkinned) {
 TEST(SkinTest, TheLibraryIsWrittenOnceAndThenLeftAlone) {
   TempFolder folder("twice");
   for (int start = 0; start < 2; ++start) {
-    SCOPED_TRACE(start);
+    QUORVEL_TRACE(start);
     Program program(ProgramPath(), folder, "quorvel.exe");
     HWND window = program.WaitForMainWindow();
     ASSERT_NE(window, nullptr);
@@ -349,7 +350,7 @@ TEST(SkinTest, DiskFullDuringTheWriteLeavesNoPartialFileAndUsesTheUserFolder) {
   TempFolder local("local");
   ScopedLocalAppData redirect(local.path());
   for (int start = 0; start < 2; ++start) {
-    SCOPED_TRACE(start);
+    QUORVEL_TRACE(start);
     Program program(folder + "\\quorvel.exe");
     HWND window = program.WaitForMainWindow();
     ASSERT_NE(window, nullptr) << "the program did not come up";

@@ -4,6 +4,7 @@
 
 #include "e2e_support.h"
 #include "exe_identity.h"
+#include "trace_label.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST(StartSignalTest, MatchingNamesZeroTheFirstThreeBytes) {
       {"a.tmp.exe", false}, {"x.exe", false}, {"quorvel.exe", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    QUORVEL_TRACE(c.name);
     // Every name a peer may have made is there: only the full-width "Ziriz-AD" is
     // signalled, the older name only stands in for it, and a name that does not match
     // signals none.
@@ -50,7 +51,7 @@ TEST(StartSignalTest, MatchingNamesZeroTheFirstThreeBytes) {
 // mapped): while its window is up, the only handle is this test's. For either name.
 TEST(StartSignalTest, TheSectionHandleIsClosedAfterTheWrite) {
   for (const char* name : {kZirizAd, kOlderName}) {
-    SCOPED_TRACE(name == kZirizAd ? "full-width name" : "older name");
+    QUORVEL_TRACE(name == kZirizAd ? "full-width name" : "older name");
     Section section(name, 4096);
     ASSERT_TRUE(section.ok());
     ASSERT_EQ(section.HandleCount(), 1u);

@@ -12,6 +12,7 @@
 
 #include "exe_identity.h"
 #include "quorvel_version.h"
+#include "trace_label.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST(ExeIdentity, VersionBlockNamesTheProgramAndTheProjectVersion) {
                  {L"ProductName", "Quorvel"},
                  {L"ProductVersion", QUORVEL_VERSION_TEXT}};
   for (const auto& s : strings) {
-    SCOPED_TRACE(Narrow(s.name, wcslen(s.name)));
+    QUORVEL_TRACE(Narrow(s.name, wcslen(s.name)));
     wchar_t* value = nullptr;
     const std::wstring path = std::wstring(L"\\StringFileInfo\\000003a8\\") + s.name;
     ASSERT_TRUE(VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value),

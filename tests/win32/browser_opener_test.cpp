@@ -9,6 +9,7 @@
 
 #include "links/addresses.h"
 #include "tests/win32/fake_automation.h"
+#include "tests/win32/trace_label.h"
 
 namespace quorvel {
 namespace {
@@ -85,7 +86,7 @@ bool Asked(const FakeAutomation& fake, REFIID iid) {
 // Run's parameters in declaration order: the command line, the window style (shown
 // normally) and the wait flag (no waiting).
 void ExpectRunValue(const SeenValue& value, int parameter, std::string_view address) {
-  SCOPED_TRACE(::testing::Message() << "parameter " << parameter);
+  QUORVEL_TRACE(::testing::Message() << "parameter " << parameter);
   switch (parameter) {
     case 0:
       ASSERT_EQ(value.type, VT_BSTR);
@@ -125,7 +126,7 @@ TEST(BrowserOpener, StopsWhenTheShellClassIsUnknown) {
       {"class not registered", REGDB_E_CLASSNOTREG},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    QUORVEL_TRACE(c.label);
     FakeAutomation fake(Script{.prog_id_result = c.failure});
     Open(fake, kAvatar);
     ASSERT_EQ(fake.prog_ids.size(), 1u);
@@ -152,7 +153,7 @@ TEST(BrowserOpener, RetriesCreationWithoutTheRemoteServerOnlyAfterAnInvalidArgum
       {"out of memory", {E_OUTOFMEMORY, S_OK}, 1, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    QUORVEL_TRACE(c.label);
     FakeAutomation fake(Script{.create_results = c.results});
     Open(fake, kAvatar);
     ASSERT_EQ(fake.creates.size(), c.calls);
@@ -215,7 +216,7 @@ TEST(BrowserOpener, CallsNothingWithoutAMethodRunOfThreeArguments) {
        {.functions = {exec, RunFunction({Param::kVariant, Param::kVariant})}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    QUORVEL_TRACE(c.label);
     FakeAutomation fake(c.script);
     Open(fake, kAvatar);
     EXPECT_EQ(fake.runs.size(), 1u);
@@ -244,7 +245,7 @@ TEST(BrowserOpener, CallsRunWhenItTakesThreeArguments) {
       {"after a property of the same id", {run_property, RunFunction()}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    QUORVEL_TRACE(c.label);
     FakeAutomation fake(Script{.functions = c.functions});
     Open(fake, kAvatar);
     EXPECT_EQ(fake.type_info_indexes, std::vector<UINT>{0});
@@ -297,7 +298,7 @@ TEST(BrowserOpener, PassesAReferenceWhereAParameterIsAVariantPointer) {
        RunFunction({Param::kVariantPointer, Param::kVarargsArray}, -1), {true, false, false}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    QUORVEL_TRACE(c.label);
     // Swapping each referenced value for a counted object shows that they are cleared.
     FakeAutomation fake(Script{.functions = {c.run}, .overwrite_references = true});
     Open(fake, kAvatar);
@@ -335,7 +336,7 @@ TEST(BrowserOpener, CommandLineIsThePrefixFollowedByTheAddressUnchanged) {
       {"a long address", "http://x/" + std::string(100000, '7')},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    QUORVEL_TRACE(c.label);
     FakeAutomation fake(Script{});
     Open(fake, c.address);
     ASSERT_EQ(fake.invokes.size(), 1u);
@@ -393,7 +394,7 @@ TEST(BrowserOpener, GivesEverythingBackWhateverRunDoes) {
        3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    QUORVEL_TRACE(c.label);
     FakeAutomation fake(c.script);
     Open(fake, kAvatar);
     EXPECT_EQ(fake.invokes.size(), 1u);

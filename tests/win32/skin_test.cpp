@@ -16,6 +16,7 @@
 #include "skin/win32/skin_library_deployment_win32.h"
 #include "skin/win32/stdcall_call_win32.h"
 #include "tests/committed_skins.h"
+#include "tests/win32/trace_label.h"
 
 namespace quorvel {
 namespace {
@@ -157,7 +158,7 @@ TEST(EnsureSkinLibraryOnDisk, HiddenOrSystemFileAndFolderCountAsPresent) {
       {"folder", 0, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
+    QUORVEL_TRACE(c.label);
     Folder folder;
     if (c.folder) {
       ASSERT_TRUE(CreateDirectoryA(folder.library().c_str(), nullptr));
@@ -190,7 +191,7 @@ TEST(EnsureSkinLibraryOnDisk, AWriteThatStopsPartWayLeavesNoFile) {
 
 TEST(EnsureSkinLibraryOnDisk, AFolderOfAnyNameGetsTheLibraryHidden) {
   for (const std::u16string& name : {kHangulEmoji, kChinese, kTrailByte5C}) {
-    SCOPED_TRACE(testing::PrintToString(name));
+    QUORVEL_TRACE(testing::PrintToString(name));
     Folder folder(name);
     RecordingFileSystem file_system;
     EnsureSkinLibrary(file_system, folder.exact(), SkinLibraryImage());
@@ -276,7 +277,7 @@ TEST_F(StackCheckedCall, TheCallReportsHowFarTheStackMoved) {
       {"CdeclTwo", 7, 8},           // the caller was meant to remove both
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.function);
+    QUORVEL_TRACE(c.function);
     ASSERT_NE(Function(c.function), nullptr);
     const StdcallOutcome outcome = CallStdcall(Function(c.function), arguments, 2);
     EXPECT_EQ(outcome.result, c.result);
@@ -302,7 +303,7 @@ TEST_F(StackCheckedCall, ACalleeThatWritesWordsAboveItsArgumentsIsCaught) {
       {"WritesSixteenMoreGivenTwo", 2, 12, -64},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.function);
+    QUORVEL_TRACE(c.function);
     ASSERT_NE(Function(c.function), nullptr);
     const StdcallOutcome outcome = CallStdcall(Function(c.function), arguments, c.count);
     EXPECT_EQ(outcome.result, c.result);
@@ -325,7 +326,7 @@ TEST_F(StackCheckedCall, CallsWithoutArguments) {
 TEST(BindingWithTheSystem, TheLibraryBesideTheExeLoadsFromAFolderOfAnyName) {
   const std::u16string probe = Utf16FromAnsi(WindowsPath(QUORVEL_TEST_DLLS "/stack_probe.dll"));
   for (const std::u16string& name : {kHangulEmoji, kChinese, kTrailByte5C}) {
-    SCOPED_TRACE(testing::PrintToString(name));
+    QUORVEL_TRACE(testing::PrintToString(name));
     Folder folder(name);
     ASSERT_TRUE(CopyFileW(WidePointer(probe), WidePointer(folder.File(u"probe.dll")), FALSE));
     const OutsideFunctionEntry entries[] = {{"probe.dll", "Balanced"}};

@@ -199,6 +199,53 @@ TEST(Painter, PaintsWholeWindowsAsTheWindowsLibrary) {
   }
 }
 
+// Each caption box of a window with all three, in each of its faces, enabled: the whole
+// box hashed in rows (FNV-1a) as the Windows library's window showed it, the pointer really
+// over the box when hot and the button held down on it when pressed.
+TEST(Painter, PaintsEachCaptionBoxFaceAsTheWindowsLibrary) {
+  enum Face { normal, hot, pressed };
+  const struct {
+    int skin;
+    bool aero;
+    CaptionBox box;
+    std::uint32_t hash[3];  // normal, hot, pressed
+  } cases[] = {
+      {9, false, CaptionBox::min, {0xA5745459, 0xCDF858D5, 0x46C40683}},
+      {9, false, CaptionBox::max, {0x7C34EEF1, 0x2DB0EDC3, 0x9693E49D}},
+      {9, false, CaptionBox::close, {0x491BFABB, 0x7D20EA15, 0x410963F1}},
+      {9, true, CaptionBox::min, {0x933E2258, 0x2DCC4028, 0x4732B55C}},
+      {9, true, CaptionBox::max, {0x76C0563B, 0x8731F41B, 0xB27140A7}},
+      {9, true, CaptionBox::close, {0xF118BCD2, 0xF5B864C4, 0x7DF51BD6}},
+      // Floating boxes.
+      {3, false, CaptionBox::min, {0x7288C2F1, 0x73D7AD93, 0x199579E5}},
+      {3, false, CaptionBox::max, {0x36171BCF, 0x2564B75A, 0x6005E78C}},
+      {3, false, CaptionBox::close, {0xFA13D29B, 0x5A21804E, 0xD28CCC0D}},
+      {3, true, CaptionBox::min, {0x5032F366, 0x4759A05A, 0x450FD3FB}},
+      {3, true, CaptionBox::max, {0x8C5BF8D1, 0xB68A7A3B, 0xEDD0105A}},
+      {3, true, CaptionBox::close, {0x4C04E462, 0x29BC582B, 0x5BB3ADF6}},
+  };
+  for (const auto& c : cases) {
+    for (Face face : {normal, hot, pressed}) {
+      SCOPED_TRACE(testing::Message() << "skin " << c.skin << (c.aero ? ", glass" : ", plain")
+                                      << ", box " << int(c.box) << ", face " << int(face));
+      Scene s;
+      s.skin = c.skin;
+      s.aero = c.aero;
+      s.with_max = true;
+      if (face == hot) s.hot = c.box;
+      if (face == pressed) s.pressed = c.box;
+      const FrameLayout l = layout_of(s);
+      const Rect r = c.box == CaptionBox::min ? l.min : c.box == CaptionBox::max ? l.max : l.close;
+      ASSERT_FALSE(r.empty());
+      const auto px = render(s);
+      std::uint32_t hash = 2166136261u;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) hash = (hash ^ pixel(px, x, y)) * 16777619u;
+      EXPECT_EQ(hash, c.hash[face]) << std::hex << hash;
+    }
+  }
+}
+
 // Where the caption's parts go: the Windows library's boxes, hit-tested where drawn.
 TEST(Painter, LaysOutTheCaptionFromTheSkin) {
   const struct {

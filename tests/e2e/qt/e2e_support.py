@@ -114,19 +114,21 @@ def fresh_folder(label):
 
 
 class Program:
-    """The program's executable copied into a fresh folder under a given file name and
-    started there; ended in stop() if the test left it running. Given a command, that runs
-    instead, with the folder first on PATH (as a desktop runs an entry's Exec line)."""
+    """The program's executable copied into a fresh folder (named after folder_label) under
+    a given file name and started there, or in start_in; ended in stop() if the test left it
+    running. Given a command, that runs instead, with the folder first on PATH (as a desktop
+    runs an entry's Exec line)."""
 
-    def __init__(self, exe=None, name="quorvel", env=None, stderr=None, command=None):
-        self.folder = fresh_folder("run")
+    def __init__(self, exe=None, name="quorvel", env=None, stderr=None, command=None,
+                 folder_label="run", start_in=None):
+        self.folder = fresh_folder(folder_label)
         self.path = os.path.join(self.folder, name)
         shutil.copy2(exe or PROGRAM, self.path)
         environment = dict(os.environ)
         environment.update(env or {})
         if command:
             environment["PATH"] = self.folder + os.pathsep + environment["PATH"]
-        self.process = subprocess.Popen(command or [self.path], cwd=self.folder,
+        self.process = subprocess.Popen(command or [self.path], cwd=start_in or self.folder,
                                         env=environment, stderr=stderr)
         self.pid = self.process.pid
         self._app = None
@@ -532,8 +534,8 @@ class ProgramTest(unittest.TestCase):
         if WAYLAND:
             WaylandInput.start()
 
-    def start(self, exe=None, name="quorvel", env=None, stderr=None, command=None):
-        program = Program(exe, name, env, stderr, command)
+    def start(self, exe=None, name="quorvel", env=None, stderr=None, command=None, **where):
+        program = Program(exe, name, env, stderr, command, **where)
         self.addCleanup(program.stop)
         return program
 

@@ -9,6 +9,8 @@ import os
 import tempfile
 import unittest
 
+import pyatspi
+
 from e2e_support import (CLIENT, OUTER, SCREEN, TEST_BUILDS, TITLE, ProgramTest, extents,
                          focused, geometry, helper, key, run, screen_pixels, settled_pixels,
                          visible_top_level_windows, wait_until, x_property)
@@ -314,8 +316,17 @@ class SkinnedWindowManagedTest(ManagedProgramTest):
                 minimise(program)
                 self.assertTrue(wait_until(
                     lambda: "Iconic" in (x_property(program.xid, "WM_STATE") or "")))
+                # The manager names the window active before it has written it back to
+                # Normal: the restore is done when WM_STATE says so, and the toolkit has it
+                # active again.
                 run("xdotool", "windowactivate", "--sync", str(program.xid))
-                self.assertIn("Normal", x_property(program.xid, "WM_STATE"))
+                self.assertTrue(wait_until(
+                    lambda: "Normal" in (x_property(program.xid, "WM_STATE") or "")),
+                    x_property(program.xid, "WM_STATE"))
+                window = program.window()
+                self.assertTrue(wait_until(
+                    lambda: window.getState().contains(pyatspi.STATE_ACTIVE)),
+                    "the toolkit did not see it back")
                 self.assertEqual(geometry(program.xid)[2:], OUTER)
 
     def test_the_caption_drags_the_window_through_the_manager(self):

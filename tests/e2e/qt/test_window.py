@@ -9,7 +9,7 @@ import unittest
 import pyatspi
 
 from e2e_support import (CLIENT, OUTER, SCREEN, SESSION, TEST_BUILDS, TITLE, ProgramTest,
-                         extents, geometry, settled_pixels, text_of, x_property)
+                         extents, fresh_folder, geometry, settled_pixels, text_of, x_property)
 
 MWM_HINTS_FUNCTIONS = 0x1
 MWM_FUNC_MINIMIZE = 0x8
@@ -76,6 +76,28 @@ class WindowTest(ProgramTest):
         self.assertEqual([c.name for c in client], [box.name, button.name, banner.name])
         self.assertEqual(text_of(box), "57319")
         self.assertEqual(self.program.app().name, "quorvel")
+
+
+class RunDirectoryTest(ProgramTest):
+    LANES = ("x11", "wayland")
+
+    def test_the_programs_folder_is_the_current_directory_wherever_it_is_started_from(self):
+        def sibling():
+            return fresh_folder("elsewhere")
+        cases = [
+            ("from the root", "run", lambda: "/"),
+            ("from a sibling folder", "run", sibling),
+            ("a folder of spaces and Chinese characters, from the root", "带 空格 的 文件夹",
+             lambda: "/"),
+            ("a folder of spaces and Chinese characters, from a sibling", "带 空格 的 文件夹",
+             sibling),
+        ]
+        for label, folder_label, start_in in cases:
+            with self.subTest(label):
+                program = self.start(folder_label=folder_label, start_in=start_in())
+                program.window()  # it has gone past its start by then
+                self.assertEqual(os.readlink(f"/proc/{program.pid}/cwd"), program.folder)
+                program.stop()
 
 
 class PlatformChoiceTest(ProgramTest):
