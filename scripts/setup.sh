@@ -14,6 +14,7 @@ packages=(
   locales fonts-wqy-microhei dpkg-dev attr
   clang libclang-rt-14-dev
   qt6-base-dev libx11-dev xauth dbus libglib2.0-bin at-spi2-core python3-pyatspi xdg-utils
+  libxcb-shape0-dev  # the skinned window's shape in the screen's own pixels
   lintian appstream desktop-file-utils file
   libxdamage-dev  # the Linux benchmarks' driver watches drawing through the DAMAGE extension
   openbox xclip   # the Linux end-to-end tests: a window manager for its cases, the clipboard

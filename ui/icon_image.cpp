@@ -22,11 +22,24 @@ constexpr int kLargestSide = 256;
 
 std::optional<IconImage> DecodeIconImage(std::span<const std::uint8_t> file) {
   if (file.size() < kDirectoryBytes + kEntryBytes) return std::nullopt;
-  if (Read(file, 0, 2) != 0 || Read(file, 2, 2) != 1 || Read(file, 4, 2) == 0) {
+  const std::size_t count = Read(file, 4, 2);
+  if (Read(file, 0, 2) != 0 || Read(file, 2, 2) != 1 || count == 0 ||
+      file.size() < kDirectoryBytes + count * kEntryBytes) {
     return std::nullopt;
   }
-  const std::size_t size = Read(file, kDirectoryBytes + 8, 4);
-  const std::size_t offset = Read(file, kDirectoryBytes + 12, 4);
+  // The largest image, the first of those as large: the others are made from it.
+  std::size_t entry = kDirectoryBytes;
+  std::uint32_t largest = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = kDirectoryBytes + i * kEntryBytes;
+    const std::uint32_t side = Read(file, at, 1) == 0 ? kLargestSide : Read(file, at, 1);
+    if (side > largest) {
+      largest = side;
+      entry = at;
+    }
+  }
+  const std::size_t size = Read(file, entry + 8, 4);
+  const std::size_t offset = Read(file, entry + 12, 4);
   if (offset > file.size() || size > file.size() - offset || size < kInfoHeaderBytes) {
     return std::nullopt;
   }

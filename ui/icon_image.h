@@ -15,8 +15,8 @@ struct IconImage {
   std::vector<std::uint8_t> bgra;  // rows top-down, 4 bytes a pixel, straight alpha
 };
 
-// The first image of an icon file when it is an uncompressed 32-bit bitmap with alpha;
-// nothing for anything else.
+// The largest image of an icon file (by its directory's width; the first of the largest)
+// when it is an uncompressed 32-bit bitmap with alpha; nothing for anything else.
 std::optional<IconImage> DecodeIconImage(std::span<const std::uint8_t> file);
 
 // A square image boxed down to side x side (at most its own side): exact area weights in

@@ -11,6 +11,20 @@
 
 namespace quorvel {
 
+namespace {
+
+// A buffer for a control's face in the device pixels of what the painter paints on, which
+// it draws one to one.
+QImage DeviceFace(const QPainter& painter, const qskin::paint::Rect& whole) {
+  const qreal ratio = painter.device() != nullptr ? painter.device()->devicePixelRatio() : 1.0;
+  const qskin::paint::Rect device = qskin::paint::to_device(whole, static_cast<float>(ratio));
+  QImage face(device.width(), device.height(), QImage::Format_RGB32);
+  face.setDevicePixelRatio(ratio);
+  return face;
+}
+
+}  // namespace
+
 SkinStyle::SkinStyle(const SkinLook& look) : look_(look) {}
 
 void SkinStyle::polish(QWidget* widget) {
@@ -72,12 +86,13 @@ void SkinStyle::DrawButton(const QStyleOption& option, QPainter& painter,
       true};
   const paint::Rect whole = {0, 0, option.rect.width(), option.rect.height()};
   // A buffer of the painter's for the button, in the button's coordinates.
-  QImage face(option.rect.size(), QImage::Format_RGB32);
+  QImage face = DeviceFace(painter, whole);
   if (face.isNull()) return;
+  const auto scale = static_cast<float>(face.devicePixelRatio());
   const paint::Surface s = SurfaceOf(face);
   // Over the parent's background, the skin's.
-  paint::fill_rect(s, whole, t.colour[qskin::background]);
-  paint::paint_button(s, t, whole, st);
+  paint::fill_rect(s, paint::to_device(whole, scale), t.colour[qskin::background]);
+  paint::paint_button(s, t, whole, st, scale);
   paint::set_opaque(s);
   painter.drawImage(option.rect.topLeft(), face);
   if (button == nullptr || button->text.isEmpty()) return;
@@ -104,11 +119,12 @@ void SkinStyle::DrawEditBox(const QStyleOption& option, QPainter& painter) const
   const QStyle::State state = option.state;
   const paint::EditState st{state.testFlag(State_Enabled), state.testFlag(State_ReadOnly),
                             state.testFlag(State_HasFocus), state.testFlag(State_MouseOver)};
-  QImage face(option.rect.size(), QImage::Format_RGB32);
+  const paint::Rect whole = {0, 0, option.rect.width(), option.rect.height()};
+  QImage face = DeviceFace(painter, whole);
   if (face.isNull()) return;
   const paint::Surface s = SurfaceOf(face);
-  paint::paint_edit_box(s, look_.theme, {0, 0, option.rect.width(), option.rect.height()},
-                        kSkinEditEdge, st);
+  paint::paint_edit_box(s, look_.theme, whole, kSkinEditEdge, st,
+                        static_cast<float>(face.devicePixelRatio()));
   paint::set_opaque(s);
   painter.drawImage(option.rect.topLeft(), face);
 }

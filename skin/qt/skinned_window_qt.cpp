@@ -1,11 +1,13 @@
 #include "skin/qt/skinned_window_qt.h"
 
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QTimer>
+#include <QTransform>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -44,10 +47,22 @@ namespace paint = qskin::paint;
 constexpr int kCaptionIconSide = 16;
 constexpr int kKeyboardMoveStep = 8;  // pixels an arrow key moves the window by
 
-// The window's icon as the caption shows it: boxed down to the caption's size.
-std::optional<IconImage> CaptionIcon(const IconImage* icon, int side) {
-  if (icon == nullptr || icon->width != icon->height || icon->width < side) return std::nullopt;
-  return icon->width == side ? *icon : BoxDownIcon(*icon, side);
+// The window's icon as the caption shows it: boxed down to the caption's size in device
+// pixels, or to the icon's own when the screen wants more than it has.
+IconImage CaptionIcon(const IconImage& icon, int side) {
+  return side >= icon.width ? icon : BoxDownIcon(icon, side);
+}
+
+std::optional<IconImage> UsableIcon(const IconImage* icon) {
+  if (icon == nullptr || icon->width != icon->height || icon->width < kCaptionIconSide) {
+    return std::nullopt;
+  }
+  return *icon;
+}
+
+xcb_connection_t* X11Connection() {
+  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
 }
 
 // A Wayland client can neither place its window nor warp the pointer: moving is the
@@ -71,9 +86,8 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
 // For a frameless window Qt writes no functions, which a manager reads as all of them, and
 // adds KDE's "override" type, which makes some managers (openbox) take every function away.
 void TellWindowManager(QWidget* window) {
-  const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
   const xcb_atom_t type = Atom(connection, "_NET_WM_WINDOW_TYPE");
@@ -91,6 +105,35 @@ void TellWindowManager(QWidget* window) {
   }
 }
 
+// The skin's rounded corners on a window of this size: each row keeps the pixels whose
+// centres the shape covers (sizes and rows in device pixels at a scale).
+QRegion ShapeRegion(int width, int height, int top, int bottom, float scale) {
+  QRegion shape;
+  for (int y = 0; y < height; ++y) {
+    const int inset = paint::shape_inset(width, height, top, bottom, y, scale);
+    shape += QRect(inset, y, width - 2 * inset, 1);
+  }
+  return shape;
+}
+
+// The shape on the X server in its own pixels, which are the screen's: a mask given to the
+// toolkit is in the window's pixels and would be cut in steps of the scale. False
+// without X.
+bool ShapeOnX11(QWidget* window, const QRegion& shape) {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return false;
+  std::vector<xcb_rectangle_t> rects;
+  for (const QRect& r : shape) {  // banded, top to bottom and left to right
+    rects.push_back({static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
+                     static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height())});
+  }
+  xcb_shape_rectangles(connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                       XCB_CLIP_ORDERING_YX_BANDED, static_cast<xcb_window_t>(window->winId()), 0,
+                       0, static_cast<std::uint32_t>(rects.size()), rects.data());
+  xcb_flush(connection);
+  return true;
+}
+
 class SkinnedWindow;
 
 // Every dressed window and its skin, on the toolkit's thread.
@@ -103,7 +146,7 @@ std::vector<std::pair<const QWidget*, SkinnedWindow*>>& Dressed() {
 class SkinnedWindow : public QObject {
  public:
   SkinnedWindow(QWidget* window, qskin::Theme& theme, const IconImage* icon)
-      : QObject(window), window_(window), icon_(CaptionIcon(icon, kCaptionIconSide)) {
+      : QObject(window), window_(window), source_icon_(UsableIcon(icon)) {
     qskin::set_defaults(look_.theme);
     qskin::move_theme(look_.theme, theme);
     Dressed().emplace_back(window, this);
@@ -133,6 +176,8 @@ class SkinnedWindow : public QObject {
   enum class Move { kNone, kDragging, kFollowing };
 
   bool Active() const { return keep_active_ || window_->isActiveWindow(); }
+  // Device pixels to a window pixel on the window's screen.
+  float Scale() const { return static_cast<float>(window_->devicePixelRatio()); }
   // The caption band between the frame's sides: what moves the window and opens its menu.
   bool InCaption(QPoint at) const {
     return at.y() >= layout_.band_top && at.y() < layout_.inner.top &&
@@ -140,8 +185,9 @@ class SkinnedWindow : public QObject {
   }
   paint::FrameState State() const;
   void Compose();
-  void LayIcon(const paint::Surface& s) const;
-  void DrawCaptionText(const paint::Surface& s, QImage& caption);
+  void Shape();
+  void LayIcon(const paint::Surface& s, float scale);
+  void DrawCaptionText(const paint::Surface& s, QImage& caption, float scale);
   void Redraw() {
     composed_ = false;
     window_->update();
@@ -161,7 +207,8 @@ class SkinnedWindow : public QObject {
   void StopMoving();
 
   QWidget* window_;
-  std::optional<IconImage> icon_;
+  std::optional<IconImage> source_icon_;
+  std::optional<IconImage> icon_;  // boxed down for the screen the caption was composed for
   SkinLook look_;
   SkinStyle* style_ = nullptr;
   paint::FrameLayout layout_{};
@@ -177,12 +224,18 @@ class SkinnedWindow : public QObject {
     QPoint at;
     QImage image;
   };
-  std::array<Strip, kStrips> strips_;
+  std::array<Strip, kStrips> strips_;  // in device pixels
   bool composed_ = false;
+  float composed_scale_ = 0.f;
   Move move_ = Move::kNone;
   QPoint move_window_, move_cursor_;  // where the window and the pointer were at the start
   QMenu* menu_ = nullptr;
-  QRegion shape_;  // what the window shows; empty when it is the whole rectangle
+  // Where the window's shape is cut from its alpha: what it shows, in device pixels.
+  bool cut_by_alpha_ = false;
+  QRegion input_;  // the input region, in the window's pixels
+  bool input_given_ = false;  // to the window's surface since it was made
+  QRegion shown_;
+  float shown_scale_ = 0.f;
 };
 
 void SkinnedWindow::Dress() {
@@ -198,7 +251,7 @@ void SkinnedWindow::Dress() {
   const bool has_min = !customised || flags.testFlag(Qt::WindowMinimizeButtonHint);
   const bool has_close = !customised || flags.testFlag(Qt::WindowCloseButtonHint);
   layout_ = paint::layout_frame(look_.theme, width, height, inner, has_min, false, has_close,
-                                has_close, icon_.has_value());
+                                has_close, source_icon_.has_value());
 
   const QList<QWidget*> children = window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   style_ = new SkinStyle(look_);
@@ -226,25 +279,42 @@ void SkinnedWindow::Dress() {
   window_->setFixedSize(width, height);
   window_->setMouseTracking(true);
   window_->installEventFilter(this);
-  // The skin's rounded corners: each row keeps the pixels whose centres the shape covers.
+  Shape();
+  TellWindowManager(window_);
+  // Another screen may have another scale: the shape and the pixels follow it.
+  if (QWindow* handle = window_->windowHandle()) {
+    connect(handle, &QWindow::screenChanged, this, [this] {
+      Shape();
+      Redraw();
+    });
+  }
+}
+
+void SkinnedWindow::Shape() {
   const int top = look_.theme.metric[qskin::corner_radius];
   const int bottom = look_.theme.metric[qskin::bottom_radius];
-  if (top > 0 || bottom > 0) {
-    QRegion shape(0, top, width, height - top - bottom);
-    for (int y = 0; y < height; ++y) {
-      if (y >= top && y < height - bottom) continue;
-      const int inset = paint::shape_inset(width, height, top, bottom, y);
-      shape += QRect(inset, y, width - 2 * inset, 1);
-    }
-    // The mask cuts the X window and, on Wayland, its input region, so that clicks outside
-    // go to what lies behind; there the pixels outside are left transparent as well.
-    window_->setMask(shape);
-    if (!PlacesItself()) {
-      shape_ = shape;
-      window_->setAttribute(Qt::WA_TranslucentBackground);
-    }
+  if (top <= 0 && bottom <= 0) return;
+  const float scale = Scale();
+  if (ShapeOnX11(window_, ShapeRegion(paint::to_device(layout_.width, scale),
+                                      paint::to_device(layout_.height, scale), top, bottom,
+                                      scale))) {
+    return;
   }
-  TellWindowManager(window_);
+  const QRegion shape = ShapeRegion(layout_.width, layout_.height, top, bottom, 1.f);
+  if (PlacesItself()) {
+    window_->setMask(shape);
+    return;
+  }
+  // On Wayland, which has no shapes, the pixels outside are left transparent, cut at each
+  // paint on the screen's pixels, and the shape is the window's input region, so that
+  // clicks outside go to what lies behind. That region is in the window's pixels: a mask on
+  // the widget would also cut its painting in steps of the scale.
+  cut_by_alpha_ = true;
+  input_ = shape;
+  input_given_ = false;
+  window_->setAttribute(Qt::WA_TranslucentBackground);
+  window_->winId();
+  if (QWindow* handle = window_->windowHandle()) handle->setMask(shape);
 }
 
 paint::FrameState SkinnedWindow::State() const {
@@ -262,7 +332,8 @@ void SkinnedWindow::Compose() {
   // The frame and the caption's boxes, strip by strip around the client area as the
   // Windows library paints them; the client area is only the skin's background, filled at
   // each paint, and the controls paint their own faces over it. The caption's strip gets
-  // the icon and the text.
+  // the icon and the text. All in the screen's device pixels.
+  const float scale = Scale();
   const paint::Rect inner = layout_.inner;
   const int width = layout_.width, height = layout_.height;
   const paint::Rect parts[kStrips] = {{0, 0, width, inner.top},
@@ -272,7 +343,7 @@ void SkinnedWindow::Compose() {
   const paint::FrameState state = State();
   for (int i = 0; i < kStrips; ++i) {
     Strip& strip = strips_[static_cast<std::size_t>(i)];
-    const paint::Rect& r = parts[i];
+    const paint::Rect r = paint::to_device(parts[i], scale);
     strip.at = QPoint(r.left, r.top);
     if (r.empty()) {
       strip.image = QImage();
@@ -283,20 +354,26 @@ void SkinnedWindow::Compose() {
     }
     if (strip.image.isNull()) continue;
     const paint::Surface s = SurfaceOf(strip.image, r.left, r.top);
-    paint::paint_frame(s, look_.theme, layout_, state);
+    paint::paint_frame(s, look_.theme, layout_, state, scale);
     if (i == 0) {
-      LayIcon(s);
-      DrawCaptionText(s, strip.image);
+      LayIcon(s, scale);
+      DrawCaptionText(s, strip.image, scale);
     } else {
       paint::set_opaque(s);
     }
   }
   composed_ = true;
+  composed_scale_ = scale;
 }
 
-void SkinnedWindow::LayIcon(const paint::Surface& s) const {
-  if (!icon_ || layout_.icon.empty()) return;
-  const paint::Rect r = layout_.icon;
+void SkinnedWindow::LayIcon(const paint::Surface& s, float scale) {
+  if (!source_icon_ || layout_.icon.empty()) return;
+  const paint::Rect r = paint::to_device(layout_.icon, scale);
+  // From the icon's own image each time the caption's size on the screen changes, never
+  // from a smaller copy.
+  if (!icon_ || icon_->width != std::min(r.width(), source_icon_->width)) {
+    icon_ = CaptionIcon(*source_icon_, r.width());
+  }
   for (int y = 0; y < icon_->height && r.top + y < r.bottom; ++y) {
     for (int x = 0; x < icon_->width && r.left + x < r.right; ++x) {
       if (!s.contains(r.left + x, r.top + y)) continue;
@@ -315,8 +392,9 @@ void SkinnedWindow::LayIcon(const paint::Surface& s) const {
   }
 }
 
-// Into the caption's strip, whose origin is the window's.
-void SkinnedWindow::DrawCaptionText(const paint::Surface& s, QImage& caption) {
+// Into the caption's strip, whose origin is the window's; the texts in the window's pixels,
+// drawn at the strip's device resolution.
+void SkinnedWindow::DrawCaptionText(const paint::Surface& s, QImage& caption, float scale) {
   const QString text = window_->windowTitle();
   const paint::CaptionText ct = paint::caption_text(look_.theme, layout_, Active(), aero_);
   if (text.isEmpty() || ct.rect.empty() || ct.reach.empty()) {
@@ -331,25 +409,28 @@ void SkinnedWindow::DrawCaptionText(const paint::Surface& s, QImage& caption) {
                     (ct.centred ? Qt::AlignHCenter : Qt::AlignLeft);
   if (ct.effect == qskin::text_glow) {
     // The halo: the text white on black, its coverage blurred and laid under the text.
-    const paint::Rect halo = paint::halo_rect(ct);
+    const paint::Rect halo = paint::halo_rect(ct, scale);
     QImage white(halo.width(), halo.height(), QImage::Format_RGB32);
     if (!white.isNull()) {
       white.fill(Qt::black);
       {
         QPainter p(&white);
+        p.translate(-halo.left, -halo.top);
+        p.scale(scale, scale);
         p.setFont(font);
         p.setPen(Qt::white);
-        p.drawText(QtRect(ct.rect).translated(-halo.left, -halo.top), flags, shown);
+        p.drawText(QtRect(ct.rect), flags, shown);
       }
       std::vector<std::uint8_t> mask(static_cast<std::size_t>(halo.width()) *
                                      static_cast<std::size_t>(halo.height()));
       paint::coverage_mask(SurfaceOf(white), mask.data());
-      paint::lay_halo(s, ct, mask.data());
+      paint::lay_halo(s, ct, mask.data(), scale);
     }
   }
   paint::set_opaque(s);
   QPainter p(&caption);
-  p.setClipRect(QtRect(ct.reach));
+  p.setClipRect(QtRect(paint::to_device(ct.reach, scale)));
+  p.scale(scale, scale);
   p.setFont(font);
   if (ct.effect == qskin::text_shadow) {
     p.setPen(ColourOf(ct.effect_colour));
@@ -377,6 +458,17 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
       return OnMouse(type, *static_cast<QMouseEvent*>(event));
+    case QEvent::Enter: {
+      // A compositor's pointer may come in with no move after it: its enter says where.
+      const QPoint at = static_cast<QEnterEvent*>(event)->position().toPoint();
+      if (pressed_ == paint::CaptionBox::none) {
+        SetHot(paint::caption_box_at(layout_, at.x(), at.y()));
+      }
+      return false;
+    }
+    case QEvent::Hide:
+      input_given_ = false;  // a Wayland surface is made anew when shown again
+      return false;
     case QEvent::Leave:
       if (pressed_ == paint::CaptionBox::none) SetHot(paint::CaptionBox::none);
       return false;
@@ -399,9 +491,29 @@ bool SkinnedWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool SkinnedWindow::OnPaint(const QPaintEvent& event) {
-  if (!composed_) Compose();
+  const float scale = Scale();
+  if (!composed_ || composed_scale_ != scale) Compose();
   QPainter painter(window_);
-  painter.setClipRegion(shape_.isEmpty() ? event.region() : event.region() & shape_);
+  painter.setClipRegion(event.region());
+  // The strips are the screen's pixels: put them down one to one.
+  const qreal ratio = window_->devicePixelRatio();
+  painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+  if (cut_by_alpha_) {
+    // The toolkit gives a new surface the input region unscaled, in the window's pixels;
+    // given again once the surface is there, it takes the scale.
+    if (!input_given_) {
+      if (QWindow* handle = window_->windowHandle()) handle->setMask(input_);
+      input_given_ = true;
+    }
+    if (shown_scale_ != scale) {
+      shown_ = ShapeRegion(paint::to_device(layout_.width, scale),
+                           paint::to_device(layout_.height, scale),
+                           look_.theme.metric[qskin::corner_radius],
+                           look_.theme.metric[qskin::bottom_radius], scale);
+      shown_scale_ = scale;
+    }
+    painter.setClipRegion(shown_, Qt::IntersectClip);
+  }
   // In bands of fewer rows than the toolkit's raster engine hands to its thread pool: on
   // the first frame, starting those threads costs more than the copy they would share.
   constexpr int kBandRows = 64;
@@ -411,7 +523,8 @@ bool SkinnedWindow::OnPaint(const QPaintEvent& event) {
       painter.drawImage(strip.at + QPoint(0, y), strip.image, QRect(0, y, strip.image.width(), rows));
     }
   }
-  painter.fillRect(QtRect(layout_.inner), ColourOf(look_.theme.colour[qskin::background]));
+  painter.fillRect(QtRect(paint::to_device(layout_.inner, scale)),
+                   ColourOf(look_.theme.colour[qskin::background]));
   return true;
 }
 

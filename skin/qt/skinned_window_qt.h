@@ -21,8 +21,9 @@ namespace quorvel {
 // size and the Windows frame of ui/layout.h, so that the client area keeps its size), its
 // children move into the client area below the caption, and the skin paints it from then
 // on. The bytes are decoded before it returns and not referenced afterwards. The caption
-// shows the icon given, boxed down to 16 x 16 (none for a null one). False, with nothing
-// changed, when the skin cannot be read.
+// shows the icon given, boxed down to 16 x 16, or to as many device pixels on a
+// high-density screen, where the whole window is painted at the screen's resolution (none
+// for a null one). False, with nothing changed, when the skin cannot be read.
 bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin, const IconImage* icon);
 
 // The glass look on or off for a dressed window; nothing for another.

@@ -32,22 +32,26 @@ ButtonColours button_colours(const Theme& t, const ButtonState& st) {
 
 }  // namespace
 
-void paint_button(const Surface& s, const Theme& t, const Rect& r, const ButtonState& st) {
+void paint_button(const Surface& s, const Theme& t, const Rect& face, const ButtonState& st,
+                  float scale) {
+  const Rect r = to_device(face, scale);
   const ButtonColours c = button_colours(t, st);
-  const float rad = float(t.metric[button_radius]);
+  const float rad = float(t.metric[button_radius]) * scale;
   const float gloss = st.enabled && !st.pushed ? t.metric[button_gloss] / 100.f * 0.6f : 0.f;
+  const float in = 1.f * scale;  // the inner rings' inset and width: a window pixel
   fill_rrect(s, r, rad, rad, c.top, c.bottom, 1.f, gloss);
-  stroke_rrect(s, r, rad, rad, c.border, 1.f);
+  stroke_rrect(s, r, rad, rad, c.border, 1.f, 0.f, in);
   if (st.enabled && !st.pushed) {
-    stroke_rrect(s, r, rad, rad, Rgb{255, 255, 255}, 0.45f, 1.f);
+    stroke_rrect(s, r, rad, rad, Rgb{255, 255, 255}, 0.45f, in, in);
   } else if (st.pushed) {
-    stroke_rrect(s, r, rad, rad, darken(c.top, 0.25f), 0.35f, 1.f);  // pressed-in shade
+    stroke_rrect(s, r, rad, rad, darken(c.top, 0.25f), 0.35f, in, in);  // pressed-in shade
   }
   if (st.enabled && (st.is_default || st.focused) && !st.pushed) {
-    stroke_rrect(s, r, rad, rad, t.colour[button_border_default], 0.45f, 1.f);
+    stroke_rrect(s, r, rad, rad, t.colour[button_border_default], 0.45f, in, in);
   }
   if (st.focused && st.enabled && st.focus_cues) {
-    dotted_ring(s, Rect{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, t.colour[focus_ring]);
+    const Rect ring = {face.left + 3, face.top + 3, face.right - 3, face.bottom - 3};
+    dotted_ring(s, to_device(ring, scale), t.colour[focus_ring], int(scale + 0.5f));
   }
 }
 
@@ -71,7 +75,7 @@ Rgb edit_fill(const Theme& t, const EditState& st) {
 }
 
 void paint_edit_box(const Surface& s, const Theme& t, const Rect& r, int border,
-                    const EditState& st) {
+                    const EditState& st, float scale) {
   Rgb edge = t.colour[edit_border];
   if (!st.enabled) {
     edge = t.colour[button_border_disabled];
@@ -81,29 +85,32 @@ void paint_edit_box(const Surface& s, const Theme& t, const Rect& r, int border,
     edge = t.colour[edit_border_hot];
   }
   const Rgb fill = edit_fill(t, st);
-  // One-pixel rings from the outside in, then the inside.
+  // Rings a window pixel wide from the outside in, then the inside.
   Rect ring = r;
   for (int i = 0; i < border && !ring.empty(); ++i) {
     const Rgb c = i == 0 ? edge : fill;
-    fill_rect(s, Rect{ring.left, ring.top, ring.right, ring.top + 1}, c);
-    fill_rect(s, Rect{ring.left, ring.bottom - 1, ring.right, ring.bottom}, c);
-    fill_rect(s, Rect{ring.left, ring.top + 1, ring.left + 1, ring.bottom - 1}, c);
-    fill_rect(s, Rect{ring.right - 1, ring.top + 1, ring.right, ring.bottom - 1}, c);
-    ring = Rect{ring.left + 1, ring.top + 1, ring.right - 1, ring.bottom - 1};
+    const Rect next = {ring.left + 1, ring.top + 1, ring.right - 1, ring.bottom - 1};
+    const Rect o = to_device(ring, scale), n = to_device(next, scale);
+    fill_rect(s, Rect{o.left, o.top, o.right, n.top}, c);
+    fill_rect(s, Rect{o.left, n.bottom, o.right, o.bottom}, c);
+    fill_rect(s, Rect{o.left, n.top, n.left, n.bottom}, c);
+    fill_rect(s, Rect{n.right, n.top, o.right, n.bottom}, c);
+    ring = next;
   }
-  fill_rect(s, ring, fill);
+  fill_rect(s, to_device(ring, scale), fill);
 }
 
 void paint_window(const Surface& s, const Theme& t, const FrameLayout& l, const FrameState& st,
-                  const Control* controls, std::size_t count) {
-  paint_frame(s, t, l, st);
-  fill_rect(s, l.inner, t.colour[background]);
+                  const Control* controls, std::size_t count, float scale) {
+  paint_frame(s, t, l, st, scale);
+  fill_rect(s, to_device(l.inner, scale), t.colour[background]);
   for (std::size_t i = 0; i < count; ++i) {
     const Control& c = controls[i];
     if (c.kind == Control::push_button) {
-      paint_button(s, t, c.rect, c.button);  // over the client's background, its parent's
+      // Over the client's background, its parent's.
+      paint_button(s, t, c.rect, c.button, scale);
     } else {
-      paint_edit_box(s, t, c.rect, c.edit_border, c.edit);
+      paint_edit_box(s, t, c.rect, c.edit_border, c.edit, scale);
     }
   }
 }

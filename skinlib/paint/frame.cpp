@@ -55,14 +55,46 @@ Look make_look(const Theme& t, bool active, bool aero) {
   return k;
 }
 
-// Frame body, per pixel: caption gradient, frame colour, gloss, glass, grain, edges.
-void paint_body(const Surface& c, const FrameLayout& l, const Look& k, const Theme& t) {
-  const Rect outer = {0, 0, l.width, l.height};
-  const int cap_h = l.inner.top > 1 ? l.inner.top : 1;
-  const float rt = float(k.radius_top), rb = float(k.radius_bottom);
+// The frame's layout in device pixels.
+FrameLayout device_layout(const FrameLayout& l, float scale) {
+  FrameLayout d = l;
+  d.width = to_device(l.width, scale);
+  d.height = to_device(l.height, scale);
+  d.inner = to_device(l.inner, scale);
+  d.band_top = to_device(l.band_top, scale);
+  d.min = to_device(l.min, scale);
+  d.max = to_device(l.max, scale);
+  d.close = to_device(l.close, scale);
+  d.icon = to_device(l.icon, scale);
+  d.text = to_device(l.text, scale);
+  return d;
+}
+
+// The reflections' strength at a point of their 130-pixel period, between the table's
+// entries on a finer grid than the table's.
+float reflection_at(const float* table, float phase) {
+  const int i = int(phase);
+  auto at = [table](int p) {
+    p %= 130;
+    return p < 34 ? table[p] : 0.f;
+  };
+  const float a = at(i);
+  const float f = phase - float(i);
+  return f > 0.f ? a + (at(i + 1) - a) * f : a;
+}
+
+// Frame body, per pixel: caption gradient, frame colour, gloss, glass, grain, edges. l is
+// in the window's pixels, d the same in the surface's device pixels.
+void paint_body(const Surface& c, const FrameLayout& l, const FrameLayout& d, float scale,
+                const Look& k, const Theme& t) {
+  const Rect outer = {0, 0, d.width, d.height};
+  const int cap_h = d.inner.top > 1 ? d.inner.top : 1;
+  const float rt = float(k.radius_top) * scale, rb = float(k.radius_bottom) * scale;
   // The edge lines only reach this far in from the outside: pixels deeper in skip them.
   const int widest = k.radius_top > k.radius_bottom ? k.radius_top : k.radius_bottom;
-  const int edge_reach = (widest > 0 ? widest : 0) + 3;
+  const int edge_reach = int(std::ceil(float((widest > 0 ? widest : 0) + 3) * scale));
+  // The caption's last row, where the glass has a light line.
+  const int caption_foot = to_device(l.inner.top - 1, scale);
   // The reflections' 34 phases, sin(phase / 34 * 3.14159), worked out once: a table
   // rather than the C library's sinf, whose last bit differs between platforms.
   static const float reflection[34] = {
@@ -75,10 +107,10 @@ void paint_body(const Surface& c, const FrameLayout& l, const Look& k, const The
       0x1.71e9e4p-2f, 0x1.183bbap-2f, 0x1.7852e8p-3f, 0x1.79f116p-4f
   };
   for (int y = c.oy; y < c.oy + c.h; ++y) {
-    const bool row_inside = y >= edge_reach && y < l.height - edge_reach;
+    const bool row_inside = y >= edge_reach && y < d.height - edge_reach;
     Rgb row;
     float gloss = 0.f;
-    if (y < l.inner.top) {
+    if (y < d.inner.top) {
       const float v = float(y) / float(cap_h - 1 > 0 ? cap_h - 1 : 1);
       row = mix(k.cap_top, k.cap_bottom, v);
       if (k.aero > 0.f) {
@@ -89,8 +121,8 @@ void paint_body(const Surface& c, const FrameLayout& l, const Look& k, const The
       }
     } else {
       // Sides and bottom continue the caption's foot into the frame colour.
-      const int span = l.height - l.inner.top;
-      const float v = span > 0 ? float(y - l.inner.top) / float(span) : 1.f;
+      const int span = d.height - d.inner.top;
+      const float v = span > 0 ? float(y - d.inner.top) / float(span) : 1.f;
       row = mix(k.cap_bottom, k.frame, 0.35f + 0.65f * v);
     }
     if (gloss > 0.f) row = lighten(row, gloss);
@@ -98,44 +130,48 @@ void paint_body(const Surface& c, const FrameLayout& l, const Look& k, const The
       Rgb p = row;
       if (k.aero > 0.f) {
         // A soft glow across the caption, brightest left of centre...
-        const float nx = (x - l.width * 0.3f) / (l.width * 0.55f);
+        const float nx = (x - d.width * 0.3f) / (d.width * 0.55f);
         const float ny = (y - cap_h * 0.55f) / (cap_h * 0.9f);
         const float r2 = nx * nx + ny * ny;
         if (r2 < 1.f) p = lighten(p, k.aero * 0.22f * (1.f - r2) * (1.f - r2));
         // ...diagonal reflections over the whole frame, as on a pane of glass...
-        const int phase = (x + y * 2 + 4096) % 130;
-        if (phase < 34) p = lighten(p, k.aero * 0.13f * reflection[phase]);
+        const float shine = reflection_at(reflection, float(x + y * 2) / scale + 4096.f);
+        if (shine > 0.f) p = lighten(p, k.aero * 0.13f * shine);
         // ...and a sheen running down the sides.
-        if (y >= l.inner.top) p = lighten(p, k.aero * 0.25f * (1.f - float(y) / float(l.height)));
-        if (y == l.inner.top - 1) p = lighten(p, k.aero * 0.3f);
+        if (y >= d.inner.top) p = lighten(p, k.aero * 0.25f * (1.f - float(y) / float(d.height)));
+        if (y >= caption_foot && y < d.inner.top) p = lighten(p, k.aero * 0.3f);
       }
       if (t.texture != nullptr && k.texture > 0.f) {
-        const int g = t.texture[(y % t.texture_height) * t.texture_width + (x % t.texture_width)];
+        // The grain is the skin's bitmap, a texel to a window pixel.
+        const int gx = int(float(x) / scale), gy = int(float(y) / scale);
+        const int g = t.texture[(gy % t.texture_height) * t.texture_width + (gx % t.texture_width)];
         const float d = (g - 128) * k.texture * 0.25f;
         p = d > 0 ? lighten(p, d / 255.f) : darken(p, -d / 255.f);
       }
       std::uint32_t v = pack(p);
-      if (row_inside && x >= edge_reach && x < l.width - edge_reach) {
+      if (row_inside && x >= edge_reach && x < d.width - edge_reach) {
         c.at(x, y) = v;
         continue;
       }
       const float dist = rrect_distance(x, y, outer, rt, rb);
-      // Inner light line, then the dark outline on the very edge.
-      blend(v, k.highlight, clamp01(1.f - std::fabs(dist + 1.5f)) * (k.aero > 0.f ? 0.75f : 0.55f));
-      blend(v, k.outline, clamp01(1.f - std::fabs(dist + 0.5f)));
+      // Inner light line, then the dark outline on the very edge, a window pixel each.
+      blend(v, k.highlight,
+            band_cover(dist, -1.5f * scale, scale) * (k.aero > 0.f ? 0.75f : 0.55f));
+      blend(v, k.outline, band_cover(dist, -0.5f * scale, scale));
       c.at(x, y) = v;
     }
   }
   // A thin dark line around what the system draws, when the frame has room for it.
   if (l.inner.left >= 2 && !l.extras) {
     const Rect ring = {l.inner.left - 1, l.inner.top - 1, l.inner.right + 1, l.inner.bottom + 1};
-    stroke_rrect(c, ring, 0.f, 0.f, darken(k.frame, 0.35f), 0.55f);
+    stroke_rrect(c, to_device(ring, scale), 0.f, 0.f, darken(k.frame, 0.35f), 0.55f, 0.f, scale);
   }
 }
 
-// state: 0 normal, 1 hot, 2 pressed.
-void paint_box(const Surface& c, const Theme& t, const Look& k, const Rect& r, CaptionBox which,
-               int state, bool enabled) {
+// state: 0 normal, 1 hot, 2 pressed. box in the window's pixels.
+void paint_box(const Surface& c, const Theme& t, const Look& k, const Rect& box, CaptionBox which,
+               int state, bool enabled, float scale) {
+  const Rect r = to_device(box, scale);
   const bool hanging = t.metric[capbtn_style] == capbtn_hanging;
   const bool close = which == CaptionBox::close;
   Rgb face = t.colour[close ? close_face : capbtn_face];
@@ -143,37 +179,50 @@ void paint_box(const Surface& c, const Theme& t, const Look& k, const Rect& r, C
   if (enabled && state == 2) face = t.colour[close ? close_pressed : capbtn_pressed];
   if (!k.active && state == 0) face = mix(face, k.cap_bottom, 0.6f);
   const float h = float(r.bottom - r.top);
-  const float rt = hanging ? 0.f : (h / 3.f < 4.f ? h / 3.f : 4.f);
-  const float rb = hanging ? 4.f : rt;
+  const float corner = 4.f * scale;
+  const float rt = hanging ? 0.f : (h / 3.f < corner ? h / 3.f : corner);
+  const float rb = hanging ? corner : rt;
   const float alpha = state == 0 ? (k.aero > 0.f ? 0.55f : 0.85f) : 1.f;
   const float gloss = state == 2 ? 0.08f : 0.25f + 0.3f * k.aero;
   fill_rrect(c, r, rt, rb, lighten(face, 0.12f), darken(face, 0.08f), alpha, gloss);
-  stroke_rrect(c, r, rt, rb, t.colour[capbtn_border], state == 0 ? 0.75f : 1.f);
-  stroke_rrect(c, r, rt, rb, Rgb{255, 255, 255}, 0.22f, 1.f);
+  stroke_rrect(c, r, rt, rb, t.colour[capbtn_border], state == 0 ? 0.75f : 1.f, 0.f, scale);
+  stroke_rrect(c, r, rt, rb, Rgb{255, 255, 255}, 0.22f, 1.f * scale, scale);
 
   // Glyph, with a faint shadow under it so it reads on any face.
   Rgb glyph = k.glyph;
   if (!enabled) glyph = mix(glyph, face, 0.55f);
   const float cx = (r.left + r.right) * 0.5f;
-  const float cy = (r.top + r.bottom) * 0.5f + (state == 2 ? 0.5f : 0.f) + (hanging ? -0.5f : 0.f);
+  const float cy = (r.top + r.bottom) * 0.5f + (state == 2 ? 0.5f * scale : 0.f) +
+                   (hanging ? -0.5f * scale : 0.f);
   float g = h * 0.2f;
-  if (g < 3.f) g = 3.f;
-  const float th = h >= 18.f ? 1.9f : 1.5f;
-  auto draw = [&](float dx, float dy, Rgb col, float a) {
+  if (g < 3.f * scale) g = 3.f * scale;
+  const float th = (float(box.bottom - box.top) >= 18.f ? 1.9f : 1.5f) * scale;
+  // dy: window pixels down, for the shadow.
+  auto draw = [&](float dy, Rgb col, float a) {
+    const float dd = dy * scale;
     if (which == CaptionBox::close) {
-      line(c, cx - g + dx, cy - g + dy, cx + g + dx, cy + g + dy, th, col, a);
-      line(c, cx - g + dx, cy + g + dy, cx + g + dx, cy - g + dy, th, col, a);
+      line(c, cx - g, cy - g + dd, cx + g, cy + g + dd, th, col, a);
+      line(c, cx - g, cy + g + dd, cx + g, cy - g + dd, th, col, a);
     } else if (which == CaptionBox::min) {
-      line(c, cx - g + dx, cy + g * 0.7f + dy, cx + g + dx, cy + g * 0.7f + dy, th, col, a);
+      line(c, cx - g, cy + g * 0.7f + dd, cx + g, cy + g * 0.7f + dd, th, col, a);
     } else {
-      const Rect box = {int(cx - g + dx), int(cy - g + dy), int(cx + g + 1.f + dx),
-                        int(cy + g + 1.f + dy)};
-      stroke_rrect(c, box, 0.f, 0.f, col, a);
-      line(c, float(box.left), box.top + 1.f, float(box.right), box.top + 1.f, 1.f, col, a);
+      // The square keeps to whole window pixels, as at 1.
+      const float lh = float(box.bottom - box.top);
+      const float lx = (box.left + box.right) * 0.5f;
+      const float ly = (box.top + box.bottom) * 0.5f + (state == 2 ? 0.5f : 0.f) +
+                       (hanging ? -0.5f : 0.f);
+      float lg = lh * 0.2f;
+      if (lg < 3.f) lg = 3.f;
+      const Rect square = to_device(
+          Rect{int(lx - lg), int(ly - lg + dy), int(lx + lg + 1.f), int(ly + lg + 1.f + dy)},
+          scale);
+      stroke_rrect(c, square, 0.f, 0.f, col, a, 0.f, scale);
+      line(c, float(square.left), square.top + 1.f * scale, float(square.right),
+           square.top + 1.f * scale, 1.f * scale, col, a);
     }
   };
-  draw(0.f, 1.f, darken(face, 0.6f), 0.35f);
-  draw(0.f, 0.f, glyph, 1.f);
+  draw(1.f, darken(face, 0.6f), 0.35f);
+  draw(0.f, glyph, 1.f);
 }
 
 }  // namespace
@@ -262,19 +311,23 @@ CaptionBox caption_box_at(const FrameLayout& l, int x, int y) {
   return CaptionBox::none;
 }
 
-void paint_frame(const Surface& s, const Theme& t, const FrameLayout& l, const FrameState& st) {
+void paint_frame(const Surface& s, const Theme& t, const FrameLayout& l, const FrameState& st,
+                 float scale) {
   const Look k = make_look(t, st.active, st.aero);
-  paint_body(s, l, k, t);
+  const FrameLayout d = device_layout(l, scale);
+  paint_body(s, l, d, scale, k, t);
   // The boxes keep to the caption's rows, whichever part of the window s covers.
   Surface caption = s;
-  if (caption.oy + caption.h > l.inner.top) caption.h = l.inner.top - caption.oy;
+  if (caption.oy + caption.h > d.inner.top) caption.h = d.inner.top - caption.oy;
   if (caption.h <= 0) return;
   auto state_of = [&](CaptionBox which) { return st.pressed == which ? 2 : st.hot == which ? 1 : 0; };
-  if (l.has_min) paint_box(caption, t, k, l.min, CaptionBox::min, state_of(CaptionBox::min), true);
-  if (l.has_max) paint_box(caption, t, k, l.max, CaptionBox::max, state_of(CaptionBox::max), true);
+  if (l.has_min)
+    paint_box(caption, t, k, l.min, CaptionBox::min, state_of(CaptionBox::min), true, scale);
+  if (l.has_max)
+    paint_box(caption, t, k, l.max, CaptionBox::max, state_of(CaptionBox::max), true, scale);
   if (l.has_close)
     paint_box(caption, t, k, l.close, CaptionBox::close, state_of(CaptionBox::close),
-              l.close_enabled);
+              l.close_enabled, scale);
 }
 
 CaptionText caption_text(const Theme& t, const FrameLayout& l, bool active, bool aero) {
@@ -304,9 +357,10 @@ CaptionText caption_text(const Theme& t, const FrameLayout& l, bool active, bool
   return ct;
 }
 
-Rect halo_rect(const CaptionText& ct) {
-  return Rect{ct.rect.left - kHaloPad, ct.rect.top - kHaloPad, ct.rect.right + kHaloPad,
-              ct.rect.bottom + kHaloPad};
+Rect halo_rect(const CaptionText& ct, float scale) {
+  return to_device(Rect{ct.rect.left - kHaloPad, ct.rect.top - kHaloPad,
+                        ct.rect.right + kHaloPad, ct.rect.bottom + kHaloPad},
+                   scale);
 }
 
 void coverage_mask(const Surface& white_text, std::uint8_t* mask) {
@@ -317,24 +371,24 @@ void coverage_mask(const Surface& white_text, std::uint8_t* mask) {
   }
 }
 
-void lay_halo(const Surface& s, const CaptionText& ct, std::uint8_t* mask) {
-  const Rect mr = halo_rect(ct);
+void lay_halo(const Surface& s, const CaptionText& ct, std::uint8_t* mask, float scale) {
+  const Rect mr = halo_rect(ct, scale);
+  const Rect reach = to_device(ct.reach, scale);
   // Spread a little before blurring so the halo is wide, not just soft.
-  blur_mask(mask, mr.width(), mr.height(), 2);
+  blur_mask(mask, mr.width(), mr.height(), int(2.f * scale + 0.5f));
   for (int y = mr.top; y < mr.bottom; ++y)
     for (int x = mr.left; x < mr.right; ++x) {
-      if (!s.contains(x, y) || !ct.reach.contains(x, y)) continue;
+      if (!s.contains(x, y) || !reach.contains(x, y)) continue;
       const float a = clamp01(mask[(y - mr.top) * mr.width() + (x - mr.left)] / 255.f * 3.2f);
       blend(s.at(x, y), ct.effect_colour, a * ct.halo_alpha);
     }
 }
 
-int shape_inset(int width, int height, int radius_top, int radius_bottom, int y) {
+int shape_inset(int width, int height, int radius_top, int radius_bottom, int y, float scale) {
   const Rect outer = {0, 0, width, height};
+  const float rt = float(radius_top) * scale, rb = float(radius_bottom) * scale;
   int inset = 0;
-  while (inset < width / 2 &&
-         rrect_distance(inset, y, outer, float(radius_top), float(radius_bottom)) > 0.f)
-    ++inset;
+  while (inset < width / 2 && rrect_distance(inset, y, outer, rt, rb) > 0.f) ++inset;
   return inset;
 }
 

@@ -3,6 +3,11 @@
 // into a Surface. Texts, icons and pictures are the platform's: the painter says where
 // they go and in which colours, and draws only what the skin lays around them (the
 // caption text's halo, from a mask of the text the platform rendered).
+//
+// Layouts and rectangles are in the window's pixels. Each painting call also takes the
+// screen's scale (device pixels to a window pixel, to_device() in pixels.h): its surface
+// is then in device pixels, and every shape, line, gradient and the halo are worked out at
+// that resolution rather than enlarged. At 1, the default, both are the same pixels.
 #pragma once
 
 #include <cstddef>
@@ -54,7 +59,8 @@ struct FrameState {
 
 // Frame and caption boxes over the whole surface, client area included (it gets the
 // frame's colour: paint the client's own background over it).
-void paint_frame(const Surface& s, const Theme& t, const FrameLayout& l, const FrameState& st);
+void paint_frame(const Surface& s, const Theme& t, const FrameLayout& l, const FrameState& st,
+                 float scale = 1.f);
 
 // The caption text as the skin wants it, for the platform to draw with its caption font
 // (bold as asked): single line, vertically centred in rect, cut with an ellipsis.
@@ -73,12 +79,12 @@ CaptionText caption_text(const Theme& t, const FrameLayout& l, bool active, bool
 
 // The halo under a glowing caption text (effect == text_glow), laid before the text
 // itself is drawn. The platform renders the text white on black at ct.rect into a buffer
-// over halo_rect(ct); coverage_mask() turns that into the mask lay_halo() takes (and
-// blurs in place), one byte a pixel, row by row.
+// over halo_rect(ct, scale) (in device pixels); coverage_mask() turns that into the mask
+// lay_halo() takes (and blurs in place), one byte a pixel, row by row.
 inline constexpr int kHaloPad = 5;
-Rect halo_rect(const CaptionText& ct);
+Rect halo_rect(const CaptionText& ct, float scale = 1.f);
 void coverage_mask(const Surface& white_text, std::uint8_t* mask);
-void lay_halo(const Surface& s, const CaptionText& ct, std::uint8_t* mask);
+void lay_halo(const Surface& s, const CaptionText& ct, std::uint8_t* mask, float scale = 1.f);
 
 struct ButtonState {
   bool enabled;
@@ -91,7 +97,8 @@ struct ButtonState {
 
 // A push button's face over r (its whole client rectangle), over whatever the surface
 // holds there already: fill it with the parent's background first.
-void paint_button(const Surface& s, const Theme& t, const Rect& r, const ButtonState& st);
+void paint_button(const Surface& s, const Theme& t, const Rect& r, const ButtonState& st,
+                  float scale = 1.f);
 
 // The button's text: drawn with the button's font in colour inside rect, clipped to it
 // (multi-line text is centred as a block); on glossy faces first once in engrave_colour,
@@ -115,14 +122,15 @@ struct EditState {
 // A client-edge edit box over r (its outer rectangle): a ring of border rings pixels
 // deep, the outermost in the border colour, and the inside in the box's fill colour.
 void paint_edit_box(const Surface& s, const Theme& t, const Rect& r, int border,
-                    const EditState& st);
+                    const EditState& st, float scale = 1.f);
 // What the edit's own text is drawn on, and in.
 Rgb edit_fill(const Theme& t, const EditState& st);
 
 // The window's shape: row y of a window of this size keeps the pixels from the inset to
 // width - inset. The radii are the skin's corner_radius and bottom_radius (0 for a
-// maximised window).
-int shape_inset(int width, int height, int radius_top, int radius_bottom, int y);
+// maximised window). With a scale, width, height, y and the inset are device pixels.
+int shape_inset(int width, int height, int radius_top, int radius_bottom, int y,
+                float scale = 1.f);
 
 // A whole skinned window, for a platform that draws its own frame: the frame, the client
 // background and then each control, in order. Texts, the icon and pictures go on top.
@@ -134,6 +142,6 @@ struct Control {
   int edit_border;     // edit_box: 2 for a client edge
 };
 void paint_window(const Surface& s, const Theme& t, const FrameLayout& l, const FrameState& st,
-                  const Control* controls, std::size_t count);
+                  const Control* controls, std::size_t count, float scale = 1.f);
 
 }  // namespace qskin::paint

@@ -14,6 +14,18 @@ bool Surface::clip(Rect& r) const {
   return r.left < r.right && r.top < r.bottom;
 }
 
+int to_device(int v, float scale) { return int(std::floor(float(v) * scale + 0.5f)); }
+
+Rect to_device(const Rect& r, float scale) {
+  return Rect{to_device(r.left, scale), to_device(r.top, scale), to_device(r.right, scale),
+              to_device(r.bottom, scale)};
+}
+
+float band_cover(float d, float centre, float width) {
+  // A one-pixel box against the band: full where the band is wider than the pixel.
+  return clamp01((width + 1.f) * 0.5f - std::fabs(d - centre));
+}
+
 Rgb mix(Rgb a, Rgb b, float t) {
   t = clamp01(t);
   auto ch = [t](int x, int y) { return std::uint8_t(x + (y - x) * t + 0.5f); };
@@ -71,14 +83,14 @@ void fill_rrect(const Surface& s, const Rect& r, float rt, float rb, Rgb top, Rg
 }
 
 void stroke_rrect(const Surface& s, const Rect& r, float rt, float rb, Rgb colour, float alpha,
-                  float inset) {
+                  float inset, float width) {
   Rect a = r;
   if (!s.clip(a)) return;
   for (int y = a.top; y < a.bottom; ++y) {
     for (int x = a.left; x < a.right; ++x) {
       const float d = rrect_distance(x, y, r, rt, rb) + inset;
-      // Full strength for the pixel whose centre sits half a pixel inside the edge.
-      const float cover = clamp01(1.f - std::fabs(d + 0.5f));
+      // Full strength for the pixels whose centres lie inside the ring.
+      const float cover = band_cover(d, -0.5f * width, width);
       if (cover > 0.f) blend(s.at(x, y), colour, cover * alpha);
     }
   }
@@ -105,16 +117,24 @@ void line(const Surface& s, float x0, float y0, float x1, float y1, float thickn
   }
 }
 
-void dotted_ring(const Surface& s, const Rect& r, Rgb colour) {
+void dotted_ring(const Surface& s, const Rect& r, Rgb colour, int dot) {
+  if (dot < 1) dot = 1;
+  auto put = [&](int x, int y) {
+    if (s.contains(x, y)) blend(s.at(x, y), colour, 0.85f);
+  };
   for (int x = r.left; x < r.right; ++x) {
-    if (((x - r.left) & 1) != 0) continue;
-    if (s.contains(x, r.top)) blend(s.at(x, r.top), colour, 0.85f);
-    if (s.contains(x, r.bottom - 1)) blend(s.at(x, r.bottom - 1), colour, 0.85f);
+    if (((x - r.left) / dot & 1) != 0) continue;
+    for (int i = 0; i < dot; ++i) {
+      put(x, r.top + i);
+      put(x, r.bottom - 1 - i);
+    }
   }
   for (int y = r.top; y < r.bottom; ++y) {
-    if (((y - r.top) & 1) != 0) continue;
-    if (s.contains(r.left, y)) blend(s.at(r.left, y), colour, 0.85f);
-    if (s.contains(r.right - 1, y)) blend(s.at(r.right - 1, y), colour, 0.85f);
+    if (((y - r.top) / dot & 1) != 0) continue;
+    for (int i = 0; i < dot; ++i) {
+      put(r.left + i, y);
+      put(r.right - 1 - i, y);
+    }
   }
 }
 

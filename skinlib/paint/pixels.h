@@ -42,6 +42,12 @@ inline Rgb unpack(std::uint32_t p) {
 }
 
 inline float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
+
+// Device pixels: on a high-density screen a window's pixel is `scale` device pixels wide
+// (2, or 1.25 and 1.5). A coordinate in window pixels lands on the nearest device pixel
+// edge, halves rounded up, so that neighbouring rectangles still meet; at 1 it is itself.
+int to_device(int v, float scale);
+Rect to_device(const Rect& r, float scale);
 Rgb mix(Rgb a, Rgb b, float t);
 Rgb lighten(Rgb c, float t);
 Rgb darken(Rgb c, float t);
@@ -55,13 +61,17 @@ void fill_rect(const Surface& s, Rect r, Rgb colour);
 // Fills the rounded rectangle with a vertical gradient and optional gloss on its upper half.
 void fill_rrect(const Surface& s, const Rect& r, float rt, float rb, Rgb top, Rgb bottom,
                 float alpha, float gloss);
-// One-pixel ring just inside the rounded rectangle.
+// A ring width pixels wide just inside the rounded rectangle, inset pixels in.
 void stroke_rrect(const Surface& s, const Rect& r, float rt, float rb, Rgb colour, float alpha,
-                  float inset = 0.f);
+                  float inset = 0.f, float width = 1.f);
+// How much of the pixel at signed distance d a band of the given width centred on the
+// distance centre covers.
+float band_cover(float d, float centre, float width);
 void line(const Surface& s, float x0, float y0, float x1, float y1, float thickness, Rgb colour,
           float alpha);
-// Every other pixel of the rectangle's edge, from its top-left corner.
-void dotted_ring(const Surface& s, const Rect& r, Rgb colour);
+// Every other dot of the rectangle's edge, from its top-left corner; a dot is dot x dot
+// pixels.
+void dotted_ring(const Surface& s, const Rect& r, Rgb colour, int dot = 1);
 
 // Blurs an 8-bit coverage mask in place (three box passes of the given radius).
 void blur_mask(std::uint8_t* mask, int w, int h, int radius);

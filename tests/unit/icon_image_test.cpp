@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -64,6 +65,48 @@ TEST(DecodeIconImage, RefusesWhatIsNotA32BitBitmapIcon) {
   }
   EXPECT_FALSE(DecodeIconImage(Bytes(good.begin(), good.begin() + 21)).has_value());
   EXPECT_FALSE(DecodeIconImage(Bytes(good.begin(), good.end() - 600)).has_value());
+}
+
+// The program icon's 64 x 64 image with a 16 x 16 one before or after it in the file.
+Bytes WithASmallImage(bool small_first) {
+  const Bytes program = ProgramIcon();
+  const Bytes large(program.begin() + 22, program.end());
+  Bytes small(40 + 16 * 16 * 4 + 16 * 4, 0);
+  const std::uint8_t header[] = {40, 0, 0, 0, 16, 0, 0, 0, 32, 0, 0, 0, 1, 0, 32, 0};
+  std::copy(std::begin(header), std::end(header), small.begin());
+  for (std::size_t i = 40; i < 40 + 16 * 16 * 4; ++i) small[i] = 0x7F;
+  const Bytes* images[2] = {small_first ? &small : &large, small_first ? &large : &small};
+  Bytes file = {0, 0, 1, 0, 2, 0};
+  std::size_t offset = 6 + 2 * 16;
+  for (const Bytes* image : images) {
+    const std::uint8_t side = image == &small ? 16 : 64;
+    const std::size_t n = image->size();
+    const std::uint8_t entry[16] = {side, side, 0, 0, 1, 0, 32, 0,
+                                    std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), 0,
+                                    std::uint8_t(offset), std::uint8_t(offset >> 8), 0, 0};
+    file.insert(file.end(), std::begin(entry), std::end(entry));
+    offset += n;
+  }
+  for (const Bytes* image : images) file.insert(file.end(), image->begin(), image->end());
+  return file;
+}
+
+TEST(DecodeIconImage, TakesTheLargestImage) {
+  const std::optional<IconImage> alone = DecodeIconImage(ProgramIcon());
+  ASSERT_TRUE(alone.has_value());
+  for (const bool small_first : {true, false}) {
+    SCOPED_TRACE(small_first ? "small first" : "small last");
+    const Bytes file = WithASmallImage(small_first);
+    const std::optional<IconImage> icon = DecodeIconImage(file);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_EQ(icon->width, 64);
+    EXPECT_EQ(icon->bgra, alone->bgra);
+  }
+  // A directory that says more images than the file can hold is refused.
+  Bytes cut = ProgramIcon();
+  cut[4] = 0xFF;
+  cut[5] = 0xFF;
+  EXPECT_FALSE(DecodeIconImage(cut).has_value());
 }
 
 IconImage Square(int side, std::vector<std::uint8_t> bgra) {

@@ -45,6 +45,8 @@ void Banner::DecodeOnce() {
 void Banner::paintEvent(QPaintEvent* event) {
   DecodeOnce();
   QPainter painter(this);
+  // On a high-density screen the picture is enlarged: smoothly, not in blocks.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   const QRect area = event->rect();
   painter.fillRect(area, palette().color(QPalette::Window));
   if (picture_state_ != PictureState::kDecoded) return;

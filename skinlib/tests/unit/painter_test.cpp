@@ -68,6 +68,26 @@ std::vector<std::uint32_t> render(const Scene& s) {
 
 std::uint32_t pixel(const std::vector<std::uint32_t>& px, int x, int y) { return px[y * kW + x]; }
 
+// The same window on a screen of the given scale, in device pixels.
+struct Device {
+  float scale;
+  int w, h;
+  std::vector<std::uint32_t> px;
+  std::uint32_t at(int x, int y) const { return px[std::size_t(y) * w + x]; }
+};
+
+Device render_at(const Scene& s, float scale) {
+  Device d{scale, to_device(kW, scale), to_device(kH, scale), {}};
+  d.px.assign(std::size_t(d.w) * d.h, 0xDEADBEEF);
+  const Control controls[2] = {{Control::push_button, kButton, s.button, {}, 0},
+                               {Control::edit_box, kEdit, {}, s.edit, 2}};
+  paint_window(Surface{d.px.data(), 0, 0, d.w, d.h}, skin(s.skin), layout_of(s),
+               FrameState{s.active, s.aero, s.hot, s.pressed}, controls, 2, scale);
+  return d;
+}
+
+constexpr float kScales[] = {1.25f, 1.5f, 2.f};
+
 Scene with(Scene s, void (*change)(Scene&)) {
   change(s);
   return s;
@@ -331,7 +351,8 @@ TEST(Painter, ActivityGlassAndSkinChangeTheFrameNotTheClientArea) {
 }
 
 // The Windows library paints the frame in four strips around the client area, each its
-// own buffer; a platform that paints the whole window at once gets the same pixels.
+// own buffer; a platform that paints the whole window at once gets the same pixels, at
+// every scale.
 TEST(Painter, StripsPaintTheSamePixelsAsTheWholeWindow) {
   const Scene scenes[] = {
       {},
@@ -339,25 +360,31 @@ TEST(Painter, StripsPaintTheSamePixelsAsTheWholeWindow) {
       with({}, [](Scene& s) { s.skin = 22; s.active = false; s.pressed = CaptionBox::min; }),  // strong grain
       with({}, [](Scene& s) { s.skin = 6; s.aero = true; s.with_max = true; }),  // rounded bottom
   };
-  for (const Scene& s : scenes) {
-    SCOPED_TRACE(testing::Message() << "skin " << s.skin << " aero " << s.aero);
-    const FrameLayout l = layout_of(s);
-    const FrameState st{s.active, s.aero, s.hot, s.pressed};
-    std::vector<std::uint32_t> whole(kW * kH);
-    paint_frame(Surface{whole.data(), 0, 0, kW, kH}, skin(s.skin), l, st);
-    const Rect strips[4] = {{0, 0, kW, kInner.top},
-                            {0, kInner.top, kInner.left, kInner.bottom},
-                            {kInner.right, kInner.top, kW, kInner.bottom},
-                            {0, kInner.bottom, kW, kH}};
-    for (const Rect& r : strips) {
-      std::vector<std::uint32_t> part(std::size_t(r.width()) * r.height());
-      paint_frame(Surface{part.data(), r.left, r.top, r.width(), r.height()}, skin(s.skin), l, st);
-      for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-          ASSERT_EQ(part[std::size_t(y - r.top) * r.width() + (x - r.left)], pixel(whole, x, y))
-              << x << "," << y;
+  for (const Scene& s : scenes)
+    for (const float scale : {1.f, 1.25f, 1.5f, 2.f}) {
+      SCOPED_TRACE(testing::Message() << "skin " << s.skin << " aero " << s.aero << " scale "
+                                      << scale);
+      const FrameLayout l = layout_of(s);
+      const FrameState st{s.active, s.aero, s.hot, s.pressed};
+      const int w = to_device(kW, scale), h = to_device(kH, scale);
+      const Rect in = to_device(kInner, scale);
+      std::vector<std::uint32_t> whole(std::size_t(w) * h);
+      paint_frame(Surface{whole.data(), 0, 0, w, h}, skin(s.skin), l, st, scale);
+      const Rect strips[4] = {{0, 0, w, in.top},
+                              {0, in.top, in.left, in.bottom},
+                              {in.right, in.top, w, in.bottom},
+                              {0, in.bottom, w, h}};
+      for (const Rect& r : strips) {
+        std::vector<std::uint32_t> part(std::size_t(r.width()) * r.height());
+        paint_frame(Surface{part.data(), r.left, r.top, r.width(), r.height()}, skin(s.skin), l,
+                    st, scale);
+        for (int y = r.top; y < r.bottom; ++y)
+          for (int x = r.left; x < r.right; ++x)
+            ASSERT_EQ(part[std::size_t(y - r.top) * r.width() + (x - r.left)],
+                      whole[std::size_t(y) * w + x])
+                << x << "," << y;
+      }
     }
-  }
 }
 
 // The boxes belong to the caption: a box given rows below it is cut there, as the Windows
@@ -382,30 +409,33 @@ TEST(Painter, WritesOnlyInsideItsSurface) {
   const FrameLayout l = layout_of({});
   const struct {
     const char* what;
-    void (*paint)(const Surface&, const Theme&, const FrameLayout&);
+    void (*paint)(const Surface&, const Theme&, const FrameLayout&, float);
   } parts[] = {
-      {"frame", [](const Surface& s, const Theme& th, const FrameLayout& fl) {
-         paint_frame(s, th, fl, FrameState{true, true, CaptionBox::close, CaptionBox::min});
+      {"frame", [](const Surface& s, const Theme& th, const FrameLayout& fl, float scale) {
+         paint_frame(s, th, fl, FrameState{true, true, CaptionBox::close, CaptionBox::min}, scale);
        }},
-      {"button", [](const Surface& s, const Theme& th, const FrameLayout&) {
-         paint_button(s, th, kButton, ButtonState{true, false, true, true, true, true});
+      {"button", [](const Surface& s, const Theme& th, const FrameLayout&, float scale) {
+         paint_button(s, th, kButton, ButtonState{true, false, true, true, true, true}, scale);
        }},
-      {"edit", [](const Surface& s, const Theme& th, const FrameLayout&) {
-         paint_edit_box(s, th, kEdit, 2, EditState{true, false, true, false});
+      {"edit", [](const Surface& s, const Theme& th, const FrameLayout&, float scale) {
+         paint_edit_box(s, th, kEdit, 2, EditState{true, false, true, false}, scale);
        }},
   };
   // Views across the close box, a button's corner and an edit's edge.
   const Rect views[] = {{330, 5, 350, 15}, {240, 75, 260, 90}, {230, 100, 250, 120}};
   for (const auto& p : parts)
-    for (const Rect& v : views) {
-      SCOPED_TRACE(testing::Message() << p.what << " in " << v.left << "," << v.top);
-      std::vector<std::uint32_t> buffer(std::size_t(v.width()) * v.height() + 64, kGuard);
-      p.paint(Surface{buffer.data() + 32, v.left, v.top, v.width(), v.height()}, t, l);
-      for (int i = 0; i < 32; ++i) {
-        EXPECT_EQ(buffer[i], kGuard);
-        EXPECT_EQ(buffer[buffer.size() - 1 - i], kGuard);
+    for (const Rect& view : views)
+      for (const float scale : {1.f, 1.5f, 2.f}) {
+        SCOPED_TRACE(testing::Message() << p.what << " in " << view.left << "," << view.top
+                                        << " at " << scale);
+        const Rect v = to_device(view, scale);
+        std::vector<std::uint32_t> buffer(std::size_t(v.width()) * v.height() + 64, kGuard);
+        p.paint(Surface{buffer.data() + 32, v.left, v.top, v.width(), v.height()}, t, l, scale);
+        for (int i = 0; i < 32; ++i) {
+          EXPECT_EQ(buffer[i], kGuard);
+          EXPECT_EQ(buffer[buffer.size() - 1 - i], kGuard);
+        }
       }
-    }
 }
 
 TEST(Painter, ButtonFacesFollowTheirState) {
@@ -445,6 +475,33 @@ TEST(Painter, ButtonFacesFollowTheirState) {
     EXPECT_EQ(label.colour, t.colour[c.state.enabled ? button_text : button_text_disabled]);
     EXPECT_EQ(label.engraved, c.state.enabled);  // skin 9 is glossy
     EXPECT_EQ(label.reach.bottom, label.rect.bottom + (label.engraved ? 1 : 0));
+  }
+}
+
+// At a scale the button's border and the edit's rings are a window pixel wide and the
+// focus ring's dots are as many device pixels as the scale rounds to.
+TEST(Painter, AtAScaleRingsAreAWindowPixelWide) {
+  const Theme& t = skin(9);
+  for (const float scale : kScales) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    const Device d = render_at(
+        with({}, [](Scene& s) { s.button.focused = s.button.focus_cues = true; s.edit.focused = true; }),
+        scale);
+    auto dev = [scale](int v) { return to_device(v, scale); };
+    const int mid = dev(103);
+    for (int x = dev(kEdit.left); x < dev(kEdit.left + 1); ++x)
+      EXPECT_EQ(unpack(d.at(x, mid)), t.colour[edit_border_focus]) << x;
+    for (int x = dev(kEdit.left + 1); x < dev(kEdit.left + 4); ++x)
+      EXPECT_EQ(unpack(d.at(x, mid)), t.colour[edit_background]) << x;
+    for (int y = dev(kButton.top); y < dev(kButton.top) + int(scale); ++y)
+      EXPECT_EQ(unpack(d.at(dev(298), y)), t.colour[button_border_default]) << y;
+    // Along the ring's top, clear of the corner: a dot, a gap as wide, the next dot.
+    const int dot = int(scale + 0.5f), x0 = dev(kButton.left + 3) + 8 * dot;
+    const int y0 = dev(kButton.top + 3);
+    EXPECT_EQ(d.at(x0 + dot - 1, y0 + dot - 1), d.at(x0, y0));
+    EXPECT_NE(d.at(x0 + dot, y0), d.at(x0, y0));
+    EXPECT_EQ(d.at(x0 + 2 * dot - 1, y0), d.at(x0 + dot, y0));
+    EXPECT_EQ(d.at(x0 + 2 * dot, y0), d.at(x0, y0));
   }
 }
 
@@ -502,32 +559,48 @@ TEST(Painter, CaptionTextStaysInTheCaption) {
   }
 }
 
-// The halo goes where the text's mask says, in the halo's colour, and only inside reach.
+// The halo goes where the text's mask says, in the halo's colour, and only inside reach;
+// at a scale, as wide and as far in window pixels, from a mask in device pixels.
 TEST(Painter, HaloFollowsTheMaskInsideTheReach) {
   const Theme& t = skin(9);
   const FrameLayout l = layout_of({});
   const CaptionText ct = caption_text(t, l, true, false);
-  const Rect mr = halo_rect(ct);
-  ASSERT_TRUE(mr == (Rect{3, -2, 295, 27}));
-  // The "text": a solid block rendered white on black, as the platform would.
-  std::vector<std::uint32_t> text_px(std::size_t(mr.width()) * mr.height(), 0);
-  for (int y = 12; y < 20; ++y)
-    for (int x = 50; x < 60; ++x) text_px[std::size_t(y - mr.top) * mr.width() + (x - mr.left)] = 0xFFFFFF;
-  std::vector<std::uint8_t> mask(text_px.size());
-  coverage_mask(Surface{text_px.data(), mr.left, mr.top, mr.width(), mr.height()}, mask.data());
-  EXPECT_EQ(mask[std::size_t(15 - mr.top) * mr.width() + (55 - mr.left)], 255);
+  float reach_at_one = 0.f;  // how far left of the block the halo reaches, in window pixels
+  for (const float scale : {1.f, 1.5f, 2.f}) {
+    SCOPED_TRACE(testing::Message() << "scale " << scale);
+    auto dev = [scale](int v) { return to_device(v, scale); };
+    const int w = dev(kW), h = dev(kH);
+    const Rect mr = halo_rect(ct, scale);
+    ASSERT_TRUE(mr == to_device(Rect{3, -2, 295, 27}, scale));
+    // The "text": a solid block rendered white on black, as the platform would.
+    std::vector<std::uint32_t> text_px(std::size_t(mr.width()) * mr.height(), 0);
+    for (int y = dev(12); y < dev(20); ++y)
+      for (int x = dev(50); x < dev(60); ++x)
+        text_px[std::size_t(y - mr.top) * mr.width() + (x - mr.left)] = 0xFFFFFF;
+    std::vector<std::uint8_t> mask(text_px.size());
+    coverage_mask(Surface{text_px.data(), mr.left, mr.top, mr.width(), mr.height()}, mask.data());
+    EXPECT_EQ(mask[std::size_t(dev(15) - mr.top) * mr.width() + (dev(55) - mr.left)], 255);
 
-  std::vector<std::uint32_t> px(kW * kH, 0x000000);
-  lay_halo(Surface{px.data(), 0, 0, kW, kH}, ct, mask.data());
-  EXPECT_EQ(pixel(px, 55, 15), pack(mix(Rgb{0, 0, 0}, ct.effect_colour, ct.halo_alpha)));
-  EXPECT_NE(pixel(px, 48, 15), 0u) << "blurred past the block";
-  EXPECT_NE(pixel(px, 55, 21), 0u) << "blurred down to the caption's last row";
-  EXPECT_EQ(pixel(px, 70, 15), 0u) << "too far from the block";
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x)
-      if (!ct.reach.contains(x, y)) {
-        ASSERT_EQ(pixel(px, x, y), 0u) << x << "," << y;
-      }
+    std::vector<std::uint32_t> px(std::size_t(w) * h, 0x000000);
+    auto at = [&](int x, int y) { return px[std::size_t(dev(y)) * w + dev(x)]; };
+    lay_halo(Surface{px.data(), 0, 0, w, h}, ct, mask.data(), scale);
+    EXPECT_EQ(at(55, 15), pack(mix(Rgb{0, 0, 0}, ct.effect_colour, ct.halo_alpha)));
+    EXPECT_NE(at(48, 15), 0u) << "blurred past the block";
+    EXPECT_NE(at(55, 21), 0u) << "blurred down to the caption's last row";
+    EXPECT_EQ(at(70, 15), 0u) << "too far from the block";
+    int left = dev(50);
+    while (left > 0 && px[std::size_t(dev(15)) * w + left - 1] != 0u) --left;
+    const float spread_left = float(dev(50) - left) / scale;
+    if (scale == 1.f) reach_at_one = spread_left;
+    EXPECT_NEAR(spread_left, reach_at_one, 1.f);
+    EXPECT_GT(spread_left, 4.f);
+    const Rect reach = to_device(ct.reach, scale);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (!reach.contains(x, y)) {
+          ASSERT_EQ(px[std::size_t(y) * w + x], 0u) << x << "," << y;
+        }
+  }
 }
 
 // The window's shape is the rounded rectangle the frame's outline follows.
@@ -549,6 +622,144 @@ TEST(Painter, ShapeFollowsTheSkinsCorners) {
     EXPECT_EQ(unpack(pixel(px, inset(kH / 2), kH / 2)), t.colour[frame_outline]);
   }
   EXPECT_EQ(shape_inset(kW, kH, 0, 0, 0), 0) << "square when maximised";
+}
+
+// At 2 the shape is cut on device pixels, not in steps of two rows, and its outline is two
+// device pixels wide.
+TEST(Painter, AtTwoTheShapeFollowsTheCornersOnDevicePixels) {
+  for (int n : {9, 6}) {
+    SCOPED_TRACE(testing::Message() << "skin " << n);
+    const Theme& t = skin(n);
+    const int w = to_device(kW, 2.f), h = to_device(kH, 2.f);
+    const int rt = t.metric[corner_radius], rb = t.metric[bottom_radius];
+    auto inset = [&](int y) { return shape_inset(w, h, rt, rb, y, 2.f); };
+    int steps = 0;
+    for (int y = 0; y < 2 * rt; y += 2) {
+      EXPECT_GE(inset(y), inset(y + 1)) << y;
+      steps += inset(y) != inset(y + 1);
+    }
+    EXPECT_GE(steps, rt / 2);
+    EXPECT_GT(inset(0), 2 * shape_inset(kW, kH, rt, rb, 0) - 2);
+    EXPECT_EQ(inset(h / 2), 0);
+    const Device d = render_at([&] { Scene s; s.skin = n; return s; }(), 2.f);
+    EXPECT_EQ(unpack(d.at(0, h / 2)), t.colour[frame_outline]);
+    EXPECT_EQ(unpack(d.at(1, h / 2)), t.colour[frame_outline]);
+    EXPECT_NE(unpack(d.at(2, h / 2)), t.colour[frame_outline]);
+  }
+}
+
+TEST(Painter, ToDeviceTakesTheNearestDevicePixelEdge) {
+  const struct {
+    int v;
+    float scale;
+    int device;
+  } cases[] = {{373, 1.f, 373}, {373, 1.25f, 466}, {174, 1.25f, 218}, {373, 1.5f, 560},
+               {174, 1.5f, 261}, {3, 1.5f, 5}, {22, 1.5f, 33}, {-2, 1.5f, -3},
+               {373, 2.f, 746}, {174, 2.f, 348}, {-5, 2.f, -10}};
+  for (const auto& c : cases) EXPECT_EQ(to_device(c.v, c.scale), c.device) << c.v << " at " << c.scale;
+  EXPECT_TRUE(to_device(kInner, 1.5f) == (Rect{5, 33, 555, 257}));
+}
+
+int spread(std::uint32_t a, std::uint32_t b) {
+  int m = 0;
+  for (int sh = 0; sh <= 16; sh += 8) {
+    const int d = std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
+    if (d > m) m = d;
+  }
+  return m;
+}
+
+// At a scale the window looks as at 1: each window pixel away from an edge has, at its
+// centre's device pixel, the colour it has at 1 (the gradients are worked out per device
+// row, so nearly).
+TEST(Painter, AtAScaleTheWindowLooksAsAtOne) {
+  for (const Scene& s : {Scene{}, with({}, [](Scene& c) { c.aero = true; c.hot = CaptionBox::min; }),
+                         with({}, [](Scene& c) { c.skin = 22; c.active = false; })}) {
+    const auto one = render(s);
+    for (const float scale : kScales) {
+      SCOPED_TRACE(testing::Message() << "skin " << s.skin << " aero " << s.aero << " at " << scale);
+      const Device d = render_at(s, scale);
+      int compared = 0, worst = 0;
+      for (int y = 1; y < kH - 1; ++y)
+        for (int x = 1; x < kW - 1; ++x) {
+          const std::uint32_t p = pixel(one, x, y);
+          bool flat = true;
+          for (int j = -1; j <= 1; ++j)
+            for (int i = -1; i <= 1; ++i) flat = flat && spread(pixel(one, x + i, y + j), p) <= 12;
+          if (!flat) continue;
+          const int dx = int((float(x) + 0.5f) * scale), dy = int((float(y) + 0.5f) * scale);
+          const int diff = spread(d.at(dx, dy), p);
+          if (diff > worst) worst = diff;
+          ++compared;
+        }
+      EXPECT_GT(compared, kW * kH * 8 / 10);
+      EXPECT_LE(worst, 6);
+    }
+  }
+}
+
+// Not a window enlarged: at 2 the corners, the boxes' faces and glyphs and the button's
+// rounded corners have their own device pixels, where an enlarged picture would repeat
+// each pixel in a block of 2 x 2.
+TEST(Painter, AtTwoCurvesAndGlyphsHaveTheirOwnDevicePixels) {
+  const Scene s = with({}, [](Scene& c) { c.aero = true; c.with_max = true; });
+  const Device d = render_at(s, 2.f);
+  const FrameLayout l = layout_of(s);
+  const int r = skin(9).metric[corner_radius];
+  const struct {
+    const char* what;
+    Rect logical;
+  } parts[] = {{"top-left corner", {0, 0, r + 2, r + 2}},
+               {"minimise box", l.min},
+               {"maximise box", l.max},
+               {"close box", l.close},
+               {"button's corner", {kButton.left, kButton.top, kButton.left + 6, kButton.top + 6}}};
+  for (const auto& p : parts) {
+    // Sharp steps inside a window pixel's block, across and down: more than gradients make.
+    int across = 0, down = 0;
+    for (int y = p.logical.top; y < p.logical.bottom; ++y)
+      for (int x = p.logical.left; x < p.logical.right; ++x)
+        for (int j = 0; j < 2; ++j) {
+          across += spread(d.at(2 * x, 2 * y + j), d.at(2 * x + 1, 2 * y + j)) > 8;
+          down += spread(d.at(2 * x + j, 2 * y), d.at(2 * x + j, 2 * y + 1)) > 8;
+        }
+    EXPECT_GE(across, 8) << p.what;
+    EXPECT_GE(down, 8) << p.what;
+  }
+  // Yet each block, averaged, is the window pixel at 1: the same glyphs and edges, as thick.
+  const auto one = render(s);
+  for (const auto& p : parts) {
+    long total = 0;
+    int count = 0;
+    for (int y = p.logical.top; y < p.logical.bottom; ++y)
+      for (int x = p.logical.left; x < p.logical.right; ++x)
+        for (int sh = 0; sh <= 16; sh += 8) {
+          int sum = 0;
+          for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i) sum += int(d.at(2 * x + i, 2 * y + j) >> sh & 0xFF);
+          total += std::abs((sum + 2) / 4 - int(pixel(one, x, y) >> sh & 0xFF));
+          ++count;
+        }
+    EXPECT_LE(double(total) / count, 2.0) << p.what;
+  }
+}
+
+// The grain is the skin's bitmap, a texel to a window pixel: at 2, each texel covers a
+// block of 2 x 2 where nothing else changes across a row (the caption of a skin without
+// glass, clear of its edges and boxes).
+TEST(Painter, AtTwoTheGrainKeepsATexelToAWindowPixel) {
+  const Scene s = with({}, [](Scene& c) { c.skin = 22; });
+  ASSERT_GT(skin(22).metric[texture_strength], 0);
+  const Device d = render_at(s, 2.f);
+  const auto one = render(s);
+  int grain = 0;
+  for (int y = 4; y < 20; ++y)
+    for (int x = 20; x < 250; ++x) {
+      grain += pixel(one, x, y) != pixel(one, x + 1, y);
+      for (int j = 0; j < 2; ++j)
+        ASSERT_EQ(d.at(2 * x, 2 * y + j), d.at(2 * x + 1, 2 * y + j)) << x << "," << y;
+    }
+  EXPECT_GT(grain, 1000) << "skin 22 has a grain across its caption";
 }
 
 TEST(Painter, SetOpaqueFillsOnlyTheTopByte) {

@@ -432,17 +432,26 @@ def x_property(window, name):
     return None if "not found" in out or "no such atom" in out else out.strip()
 
 
-def screen_pixels(x, y, width, height, env=None):
+def screen_pixels(x, y, width, height, env=None, scale=1):
     """The screen's pixels in the rectangle as (r, g, b) tuples, row by row (of another
-    screen when env names its DISPLAY)."""
+    screen when env names its DISPLAY). On Wayland with an output of a whole scale, the
+    rectangle is in the output's device pixels."""
     if WAYLAND and env is None:
-        shot = subprocess.run(["grim", "-t", "ppm", "-g", f"{x},{y} {width}x{height}", "-"],
+        # grim takes the compositor's coordinates, device pixels over the scale.
+        lx, ly = x // scale, y // scale
+        lw, lh = -(-(x + width) // scale) - lx, -(-(y + height) // scale) - ly
+        shot = subprocess.run(["grim", "-t", "ppm", "-s", str(scale), "-g",
+                               f"{lx},{ly} {lw}x{lh}", "-"],
                               check=True, capture_output=True, timeout=30).stdout
         # A binary PPM: "P6", the width, the height and 255, each after one blank.
         header = re.match(rb"P6\s(\d+)\s(\d+)\s255\s", shot)
-        if header is None or header.groups() != (str(width).encode(), str(height).encode()):
+        if header is None or header.groups() != (str(lw * scale).encode(),
+                                                 str(lh * scale).encode()):
             raise AssertionError(f"grim gave {shot[:20]!r}")
-        raw = shot[header.end():]
+        whole, row = shot[header.end():], lw * scale * 3
+        left = (x - lx * scale) * 3
+        raw = b"".join(whole[(y - ly * scale + j) * row + left:][:width * 3]
+                       for j in range(height))
     else:
         raw = subprocess.run(["import", "-silent", "-window", "root", "-crop",
                               f"{width}x{height}+{x}+{y}", "-depth", "8", "rgb:-"],

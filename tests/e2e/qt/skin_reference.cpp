@@ -2,10 +2,13 @@
 // in the state asked for, the client background and the faces of the program's button and
 // number box, with no text, no icon and no banner picture. Writes the pixels (R, G, B a
 // pixel, rows top-down) to a file and prints where the painter puts the texts, the icon,
-// the banner and the boxes, and the window's rounded shape, as JSON.
-//   skin_reference SKIN.she ACTIVE AERO HOT PRESSED OUT.rgb
+// the banner and the boxes, and the window's rounded shape, as JSON. With a SCALE, on a
+// screen of that many device pixels to the window's pixel: the pixels, places and shape
+// are then device pixels.
+//   skin_reference SKIN.she ACTIVE AERO HOT PRESSED OUT.rgb [SCALE]
 // HOT and PRESSED name a caption box: none, min or close.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -36,7 +39,10 @@ paint::Rect InWindow(const quorvel::ElementDescription& e) {
           kInner.top + e.top + e.height};
 }
 
-void PrintRect(const char* name, const paint::Rect& r, bool last = false) {
+float g_scale = 1.f;
+
+void PrintRect(const char* name, const paint::Rect& window_rect, bool last = false) {
+  const paint::Rect r = paint::to_device(window_rect, g_scale);
   std::printf("\"%s\": [%d, %d, %d, %d]%s", name, r.left, r.top, r.right, r.bottom,
               last ? "" : ", ");
 }
@@ -44,9 +50,17 @@ void PrintRect(const char* name, const paint::Rect& r, bool last = false) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 7) {
-    std::fprintf(stderr, "usage: skin_reference SKIN.she ACTIVE AERO HOT PRESSED OUT.rgb\n");
+  if (argc != 7 && argc != 8) {
+    std::fprintf(stderr, "usage: skin_reference SKIN.she ACTIVE AERO HOT PRESSED OUT.rgb [SCALE]\n");
     return 2;
+  }
+  if (argc == 8) {
+    char* end = nullptr;
+    g_scale = std::strtof(argv[7], &end);
+    if (end == argv[7] || *end != '\0' || !(g_scale >= 1.f && g_scale <= 4.f)) {
+      std::fprintf(stderr, "SCALE: a number from 1 to 4\n");
+      return 2;
+    }
   }
   std::ifstream in(argv[1], std::ios::binary);
   const std::vector<unsigned char> file{std::istreambuf_iterator<char>(in),
@@ -76,9 +90,11 @@ int main(int argc, char** argv) {
   controls[1].rect = InWindow(quorvel::kMainWindowDescription[3]);
   controls[1].edit = {true, false, true, false};
   controls[1].edit_border = 2;
-  std::vector<std::uint32_t> pixels(kWidth * kHeight);
-  const paint::Surface surface = {pixels.data(), 0, 0, kWidth, kHeight};
-  paint::paint_window(surface, theme, layout, {active, aero, hot, pressed}, controls, 2);
+  const int width = paint::to_device(kWidth, g_scale), height = paint::to_device(kHeight, g_scale);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) *
+                                    static_cast<std::size_t>(height));
+  const paint::Surface surface = {pixels.data(), 0, 0, width, height};
+  paint::paint_window(surface, theme, layout, {active, aero, hot, pressed}, controls, 2, g_scale);
 
   std::vector<unsigned char> rgb;
   rgb.reserve(pixels.size() * 3);
@@ -104,15 +120,16 @@ int main(int argc, char** argv) {
   PrintRect("button", controls[0].rect);
   PrintRect("min", layout.min);
   PrintRect("close", layout.close);
-  PrintRect("client", layout.inner, true);
+  PrintRect("client", layout.inner);
+  PrintRect("window", {0, 0, kWidth, kHeight}, true);
   // The window's shape, the rows the rounded corners cut: [row, pixels cut at each end].
   const int top = theme.metric[qskin::corner_radius], bottom = theme.metric[qskin::bottom_radius];
   std::printf(", \"shape\": [");
   bool first = true;
-  for (int y = 0; y < kHeight; ++y) {
-    if (y >= top && y < kHeight - bottom) continue;
-    std::printf("%s[%d, %d]", first ? "" : ", ", y,
-                paint::shape_inset(kWidth, kHeight, top, bottom, y));
+  for (int y = 0; y < height; ++y) {
+    const int cut = paint::shape_inset(width, height, top, bottom, y, g_scale);
+    if (cut == 0) continue;
+    std::printf("%s[%d, %d]", first ? "" : ", ", y, cut);
     first = false;
   }
   std::printf("]}\n");

@@ -21,12 +21,13 @@ ICON = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."
                     "quorvel.ico")
 
 
-def reference(active=True, hot="none", pressed="none"):
+def reference(active=True, hot="none", pressed="none", scale=1):
     """The painter's window for skin 9 with the glass look: its pixels as (r, g, b) rows and
-    where it puts the texts, the icon and the boxes."""
+    where it puts the texts, the icon and the boxes (on a screen of that scale, in its
+    device pixels)."""
     with tempfile.NamedTemporaryFile(suffix=".rgb") as out:
         places = json.loads(run(helper("skin_reference"), SKIN, "1" if active else "0", "1",
-                                hot, pressed, out.name))
+                                hot, pressed, out.name, str(scale)))
         raw = out.read()
     pixels = [tuple(raw[i:i + 3]) for i in range(0, len(raw), 3)]
     return pixels, places
@@ -55,8 +56,9 @@ def texts_and_icon(places):
 
 def cut_corners(places):
     """The pixels outside the window's rounded shape, one rectangle each end of a row."""
+    width = places["window"][2]
     return [r for y, cut in places["shape"] if cut > 0
-            for r in ([0, y, cut, y + 1], [OUTER[0] - cut, y, OUTER[0], y + 1])]
+            for r in ([0, y, cut, y + 1], [width - cut, y, width, y + 1])]
 
 
 def window_pixels(program):
@@ -66,7 +68,8 @@ def window_pixels(program):
 
 def boxed_down_icon(side=16):
     """The icon's 64 x 64 image boxed down by area on premultiplied alpha (straight alpha
-    out), worked out here on its own from the icon file."""
+    out), worked out here on its own from the icon file: each source pixel weighs what it
+    covers of the target pixel, in units of 1 / (64 * side) of a source pixel."""
     data = open(ICON, "rb").read()
     offset = int.from_bytes(data[18:22], "little")
     width = int.from_bytes(data[offset + 4:offset + 8], "little")
@@ -75,19 +78,46 @@ def boxed_down_icon(side=16):
     def source(x, y):  # stored bottom row first
         i = ((width - 1 - y) * width + x) * 4
         return bgra[i:i + 4]
-    scale = width // side
+
+    def weights(target):  # (source pixel, overlap) along one axis
+        start, end = target * width, (target + 1) * width
+        return [(s, min(end, (s + 1) * side) - max(start, s * side))
+                for s in range(start // side, min(width, -(-end // side)))]
     out = []
     for y in range(side):
         row = []
         for x in range(side):
-            block = [source(x * scale + i, y * scale + j)
-                     for j in range(scale) for i in range(scale)]
-            alpha = sum(p[3] for p in block)
-            colour = [sum(p[c] * p[3] for p in block) for c in (2, 1, 0)]  # r, g, b
+            alpha, colour = 0, [0, 0, 0]
+            for sy, wy in weights(y):
+                for sx, wx in weights(x):
+                    p = source(sx, sy)
+                    wa = wy * wx * p[3]
+                    alpha += wa
+                    for i, c in enumerate((2, 1, 0)):  # r, g, b
+                        colour[i] += wa * p[c]
+            area = width * width
             row.append(tuple((c + alpha // 2) // alpha if alpha else 0 for c in colour) +
-                       ((alpha + scale * scale // 2) // (scale * scale),))
+                       ((alpha + area // 2) // area,))
         out.append(row)
     return out
+
+
+def icon_differences(shown, expected, width, rect):
+    """(x, y) in the icon of each pixel that is not the boxed-down icon laid over what the
+    painter draws under it."""
+    left, top, right, _ = rect
+    side = right - left
+    icon = boxed_down_icon(side)
+    wrong = []
+    for y in range(side):
+        for x in range(side):
+            *colour, alpha = icon[y][x]
+            under = expected[(top + y) * width + left + x]
+            want = tuple((c * alpha + u * (255 - alpha) + 127) // 255
+                         for c, u in zip(colour, under))
+            if shown[(top + y) * width + left + x] != want:
+                wrong.append((x, y))
+    return wrong
 
 
 def pointer_to(program, x, y):
@@ -141,17 +171,7 @@ class SkinnedWindowTest(ProgramTest):
         shown, width = window_pixels(self.program)
         left, top, right, bottom = places["icon"]
         self.assertEqual((right - left, bottom - top), (16, 16))
-        icon = boxed_down_icon()
-        wrong = []
-        for y in range(16):
-            for x in range(16):
-                *colour, alpha = icon[y][x]
-                under = expected[(top + y) * width + left + x]
-                want = tuple((c * alpha + u * (255 - alpha) + 127) // 255
-                             for c, u in zip(colour, under))
-                if shown[(top + y) * width + left + x] != want:
-                    wrong.append((x, y))
-        self.assertEqual(wrong, [])
+        self.assertEqual(icon_differences(shown, expected, width, places["icon"]), [])
 
     def test_caption_boxes_are_hot_under_the_pointer_and_pressed_while_held(self):
         _, places = reference()
