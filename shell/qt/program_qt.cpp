@@ -150,9 +150,7 @@ void OnProgramWindowDestroyed() {
   if (!MainWindowExists() && State().loop_entered) QCoreApplication::exit(0);
 }
 
-bool EndsWithWindowShown() {
-  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+bool EndsWithWindowShown() { return OnWayland(); }
 
 void OnProgramWindowClosedShown() {
   ShellState& state = State();

@@ -1,7 +1,15 @@
 // The end of the program on Linux where it differs by display server.
 #pragma once
 
+#include <QGuiApplication>
+#include <QLatin1String>
+
 namespace quorvel {
+
+// The toolkit runs on one of its Wayland plugins ("wayland", "wayland-egl"), not on X11.
+inline bool OnWayland() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 
 // On Wayland the process ends with its window still mapped, and the toolkit is not torn
 // down: Qt's Wayland plugin can free the frame callback of a frame still in flight twice

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/qt/program_qt.h"
 #include "skin/qt/painter_qt.h"
 #include "skin/qt/skin_accessible_qt.h"
 #include "skin/qt/skin_style_qt.h"
@@ -67,9 +68,7 @@ xcb_connection_t* X11Connection() {
 
 // A Wayland client can neither place its window nor warp the pointer: moving is the
 // compositor's, and the window's shape comes from its alpha, as no shape extension exists.
-bool PlacesItself() {
-  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+bool PlacesItself() { return !OnWayland(); }
 
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
