@@ -129,11 +129,26 @@ LRESULT CALLBACK TimedMainProcedure(HWND window, UINT message, WPARAM wparam, LP
   return result;
 }
 
+// The number box's procedure, wrapped over the skin's to time its border's redraw as the
+// focus leaves it: the first click takes the focus from it, the later ones find it gone.
+WNDPROC g_box_procedure = nullptr;
+double g_box_focus_ms = 0;
+LRESULT CALLBACK TimedBoxProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != WM_KILLFOCUS) {
+    return CallWindowProcA(g_box_procedure, window, message, wparam, lparam);
+  }
+  const double start = NowMs();
+  const LRESULT result = CallWindowProcA(g_box_procedure, window, message, wparam, lparam);
+  g_box_focus_ms += NowMs() - start;
+  return result;
+}
+
 void TimeClicks() {
   const std::string address =
       quorvel::ComposeAvatarAddress(quorvel::kAvatarHost, quorvel::GetNumberBoxText());
   HWND window = quorvel::MainWindowHandle();
   HWND button = GetDlgItem(window, static_cast<int>(quorvel::kButtonNumber));
+  HWND box = GetDlgItem(window, static_cast<int>(quorvel::kNumberBoxNumber));
   // Clicked as a user or the driver clicks: after the shown window has been left alone a
   // moment, not in the same breath as its first paint.
   for (int i = 0; i < 10; ++i) {
@@ -143,8 +158,10 @@ void TimeClicks() {
   // The first click pays for loading the automation object; the later ones show the rest.
   g_main_procedure = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedMainProcedure)));
+  g_box_procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TimedBoxProcedure)));
   for (int round = 0; round < 3; ++round) {
-    g_handler_ms = 0;
+    g_handler_ms = g_box_focus_ms = 0;
     const double start = NowMs();
     SendMessageA(button, BM_CLICK, 0, 0);
     const double total = NowMs() - start;
@@ -157,9 +174,11 @@ void TimeClicks() {
     } else {
       Record("click, first: the button's own work around it (press, focus, capture, paint)",
              total - g_handler_ms);
+      Record("click, first, within the button's work: the number box losing the focus", g_box_focus_ms);
     }
     LetChildrenEnd();
   }
+  SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_box_procedure));
   SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_main_procedure));
   // The button's looks alone: pressed and released again, each state painted at once.
   for (int round = 0; round < 5; ++round) {
