@@ -45,9 +45,12 @@ void Canvas::destroy() {
   px = nullptr;
 }
 
-void Canvas::present(HDC dst) const {
+void Canvas::present(HDC dst) const { present(dst, RECT{ox, oy, ox + w, oy + h}); }
+
+void Canvas::present(HDC dst, const RECT& part) const {
   GdiFlush();
-  BitBlt(dst, ox, oy, w, h, dc, ox, oy, SRCCOPY);
+  BitBlt(dst, part.left, part.top, part.right - part.left, part.bottom - part.top, dc, part.left,
+         part.top, SRCCOPY);
 }
 
 }  // namespace qskin::win

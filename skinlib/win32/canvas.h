@@ -21,6 +21,8 @@ struct Canvas {
   void destroy();
   // Copies the canvas to dst, whose origin is that of the painted thing.
   void present(HDC dst) const;
+  // Copies only part of it, in the painted thing's coordinates.
+  void present(HDC dst, const RECT& part) const;
   // The painter's view of the pixels; GDI's drawing must be flushed before it paints.
   paint::Surface surface() const { return paint::Surface{px, ox, oy, w, h}; }
 };

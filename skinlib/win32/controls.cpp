@@ -44,8 +44,59 @@ void place_block(HDC dc, const wchar_t* text, int len, UINT flags, LONG style, R
   }
 }
 
-// A button's faces already painted, keyed by everything a paint reads: a press, a
-// release or a focus change then costs one copy instead of a new drawing.
+// Faces already painted, each keyed by everything its paint reads, the least recently used
+// given up for a new one.
+template <typename Key, int N>
+struct FaceCache {
+  struct Face {
+    Key key;
+    Canvas canvas;
+    unsigned used;
+  };
+  Face face[N];
+  unsigned clock;
+
+  Face* find(const Key& key) {
+    for (Face& f : face) {
+      if (f.canvas.dc != nullptr && f.key == key) {
+        f.used = ++clock;
+        return &f;
+      }
+    }
+    return nullptr;
+  }
+  // The face to draw into for a key not seen yet: an empty slot or the least recently used.
+  Face* slot() {
+    Face* least = &face[0];
+    for (Face& f : face) {
+      if (f.canvas.dc == nullptr) return &f;
+      if (f.used < least->used) least = &f;
+    }
+    least->canvas.destroy();
+    return least;
+  }
+  void keep(Face* f, const Key& key) {
+    f->key = key;
+    f->used = ++clock;
+  }
+};
+
+template <typename Cache>
+Cache* open_cache(Cache*& cache) {
+  if (cache == nullptr) cache = static_cast<Cache*>(std::calloc(1, sizeof(Cache)));
+  return cache;
+}
+
+template <typename Cache>
+void close_cache(Cache*& cache) {
+  if (cache == nullptr) return;
+  for (auto& f : cache->face) f.canvas.destroy();
+  std::free(cache);
+  cache = nullptr;
+}
+
+// A button's faces: a press, a release or a focus change costs one copy instead of a new
+// drawing.
 struct FaceKey {
   unsigned sig, content, generation;
   int width, height;
@@ -55,53 +106,26 @@ struct FaceKey {
   bool operator==(const FaceKey&) const = default;
 };
 
-constexpr int kFaces = 6;  // normal, focused, hot, pressed, pressed and focused, disabled
-constexpr int kMostCachedPixels = 64 * 1024;  // larger buttons are drawn anew each time
-
-struct Face {
-  FaceKey key;
-  Canvas canvas;
-  unsigned used;
+// An edit's border: the focus coming or going costs the ring's copies.
+struct EditKey {
+  unsigned generation;
+  int width, height, ring;
+  bool enabled, read_only, focused, hot;
+  bool operator==(const EditKey&) const = default;
 };
+
+constexpr int kMostCachedPixels = 64 * 1024;  // larger controls are drawn anew each time
 
 }  // namespace
 
-struct ButtonFaces {
-  Face face[kFaces];
-  unsigned clock;
-};
+// normal, focused, hot, pressed, pressed and focused, disabled
+struct ButtonFaces : FaceCache<FaceKey, 6> {};
+// focused or not, hot or not
+struct EditFaces : FaceCache<EditKey, 4> {};
 
-namespace {
-
-// The face to draw into for a key not seen yet: an empty slot or the least recently used.
-Face* face_slot(WindowState* s) {
-  if (s->faces == nullptr) {
-    s->faces = static_cast<ButtonFaces*>(std::calloc(1, sizeof(ButtonFaces)));
-    if (s->faces == nullptr) return nullptr;
-  }
-  Face* slot = &s->faces->face[0];
-  for (Face& f : s->faces->face) {
-    if (f.canvas.dc == nullptr) return &f;
-    if (f.used < slot->used) slot = &f;
-  }
-  slot->canvas.destroy();
-  return slot;
-}
-
-Face* find_face(WindowState* s, const FaceKey& key) {
-  if (s->faces == nullptr) return nullptr;
-  for (Face& f : s->faces->face)
-    if (f.canvas.dc != nullptr && f.key == key) return &f;
-  return nullptr;
-}
-
-}  // namespace
-
-void release_button_faces(WindowState* s) {
-  if (s->faces == nullptr) return;
-  for (Face& f : s->faces->face) f.canvas.destroy();
-  std::free(s->faces);
-  s->faces = nullptr;
+void release_control_faces(WindowState* s) {
+  close_cache(s->faces);
+  close_cache(s->edit_faces);
 }
 
 HBRUSH parent_background(HWND child, HDC dc) {
@@ -148,12 +172,12 @@ bool draw_button(HWND hwnd, WindowState* s, HDC dc, unsigned sig, bool show) {
     ThemeLock lock;
     key.generation = g_shared.generation;
   }
-  if (Face* f = find_face(s, key)) {
+  ButtonFaces* cache = key.width * key.height <= kMostCachedPixels ? open_cache(s->faces) : nullptr;
+  if (auto* f = cache != nullptr ? cache->find(key) : nullptr) {
     if (show) f->canvas.present(dc);
-    f->used = ++s->faces->clock;
     return false;
   }
-  Face* slot = key.width * key.height <= kMostCachedPixels ? face_slot(s) : nullptr;
+  auto* slot = cache != nullptr ? cache->slot() : nullptr;
   if (slot == nullptr && !show) return false;
   Canvas own;
   Canvas& c = slot != nullptr ? slot->canvas : own;
@@ -229,8 +253,7 @@ bool draw_button(HWND hwnd, WindowState* s, HDC dc, unsigned sig, bool show) {
     c.destroy();
     return false;
   }
-  slot->key = key;
-  slot->used = ++s->faces->clock;
+  cache->keep(slot, key);
   return true;
 }
 
@@ -258,35 +281,88 @@ void prepare_button_press(HWND hwnd, WindowState* s) {
   ReleaseDC(hwnd, dc);
 }
 
-void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc) {
-  if (!skin_painting()) return;
+namespace {
+
+// What the edit's border looks like now; false when it has no ring of its own to draw.
+bool edit_look(HWND hwnd, EditKey& key) {
   RECT wr, cr;
   GetWindowRect(hwnd, &wr);
   GetClientRect(hwnd, &cr);
   MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&cr), 2);
-  OffsetRect(&cr, -wr.left, -wr.top);
-  OffsetRect(&wr, -wr.left, -wr.top);
   const LONG style = GetWindowLongW(hwnd, GWL_STYLE);
-  int ring = cr.left;  // the whole border when no scroll bar shares it
+  int ring = cr.left - wr.left;  // the whole border when no scroll bar shares it
   if ((style & (WS_VSCROLL | WS_HSCROLL)) != 0) ring = GetSystemMetrics(SM_CXEDGE);
-  if (ring < 1) return;
-
-  ThemeLock lock;
+  if (ring < 1) return false;
   const bool enabled = (style & WS_DISABLED) == 0;
-  const paint::EditState st{enabled, (style & ES_READONLY) != 0, enabled && GetFocus() == hwnd,
-                            s->hot};
-  // Only the ring, a strip at a time, so that a large edit costs no large buffer: inside
-  // it the control draws its own text on the skin's brush.
-  const int w = wr.right, h = wr.bottom;
+  key = EditKey{0, wr.right - wr.left, wr.bottom - wr.top, ring, enabled,
+                (style & ES_READONLY) != 0, enabled && GetFocus() == hwnd, false};
+  ThemeLock lock;
+  key.generation = g_shared.generation;
+  return true;
+}
+
+// Draws the border for key onto dc, or with show false only into the cache; only the ring
+// is placed: inside it the control draws its own text on the skin's brush. Returns whether
+// it drew a face anew into the cache.
+bool draw_edit_frame(WindowState* s, HDC dc, const EditKey& key, bool show) {
+  const int w = key.width, h = key.height, ring = key.ring;
+  const RECT whole{0, 0, w, h};
   const RECT parts[4] = {{0, 0, w, ring}, {0, h - ring, w, h}, {0, ring, ring, h - ring},
                          {w - ring, ring, w, h - ring}};
-  for (const RECT& part : parts) {
-    Canvas c;
-    if (!c.create(dc, part)) continue;
-    paint::paint_edit_box(c.surface(), g_shared.theme, rect_of(wr), ring, st);
-    c.present(dc);
-    c.destroy();
+  const paint::EditState st{key.enabled, key.read_only, key.focused, key.hot};
+  EditFaces* cache = w * h <= kMostCachedPixels ? open_cache(s->edit_faces) : nullptr;
+  if (auto* f = cache != nullptr ? cache->find(key) : nullptr) {
+    if (show)
+      for (const RECT& part : parts) f->canvas.present(dc, part);
+    return false;
   }
+  if (cache == nullptr) {
+    // A large edit is kept in no buffer of its whole size: each strip is drawn on its own.
+    if (!show) return false;
+    ThemeLock lock;
+    for (const RECT& part : parts) {
+      Canvas c;
+      if (!c.create(dc, part)) continue;
+      paint::paint_edit_box(c.surface(), g_shared.theme, rect_of(whole), ring, st);
+      c.present(dc);
+      c.destroy();
+    }
+    return false;
+  }
+  auto* slot = cache->slot();
+  if (!slot->canvas.create(dc, whole)) return false;
+  {
+    ThemeLock lock;
+    paint::paint_edit_box(slot->canvas.surface(), g_shared.theme, rect_of(whole), ring, st);
+  }
+  cache->keep(slot, key);
+  if (show)
+    for (const RECT& part : parts) slot->canvas.present(dc, part);
+  return true;
+}
+
+}  // namespace
+
+bool paint_edit_frame(HWND hwnd, WindowState* s, HDC dc) {
+  if (!skin_painting()) return false;
+  EditKey key;
+  if (!edit_look(hwnd, key)) return false;
+  key.hot = s->hot;
+  return draw_edit_frame(s, dc, key, true);
+}
+
+// The focus leaving or reaching the edit shows its other border: drawn while nothing else
+// waits, the click that moves the focus copies it.
+void prepare_edit_focus(HWND hwnd, WindowState* s) {
+  if (!skin_painting() || !IsWindowVisible(hwnd)) return;
+  EditKey key;
+  if (!edit_look(hwnd, key) || !key.enabled) return;
+  key.hot = s->hot;
+  key.focused = !key.focused;
+  HDC dc = GetWindowDC(hwnd);
+  if (dc == nullptr) return;
+  draw_edit_frame(s, dc, key, false);
+  ReleaseDC(hwnd, dc);
 }
 
 }  // namespace qskin::win

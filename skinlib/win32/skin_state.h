@@ -14,6 +14,7 @@ enum class Kind : unsigned char { frame, panel, button, edit };
 enum CapButton : int { cap_none = 0, cap_min = HTMINBUTTON, cap_max = HTMAXBUTTON, cap_close = HTCLOSE };
 
 struct ButtonFaces;
+struct EditFaces;
 struct FrameFace;
 
 struct WindowState {
@@ -35,6 +36,7 @@ struct WindowState {
   unsigned painted;    // button: state signature of the last paint
   unsigned content;    // button: counts changes of text, font and image
   ButtonFaces* faces;  // button: faces already painted, or null
+  EditFaces* edit_faces;  // edit: border faces already painted, or null
   FrameFace* frame_face;  // frame: the last frame painted, or null
   SIZE region_size;    // frame: window size the region was made for
   int region_top;      // frame: corner radii the region was made with
@@ -108,8 +110,12 @@ bool paint_button(HWND hwnd, WindowState* s, HDC dc);
 // Draws, off screen, the faces a first click will show.
 void prepare_button_press(HWND hwnd, WindowState* s);
 unsigned button_signature(HWND hwnd, WindowState* s);
-void release_button_faces(WindowState* s);
-void paint_edit_frame(HWND hwnd, WindowState* s, HDC dc);
+// Frees the faces a button or an edit keeps.
+void release_control_faces(WindowState* s);
+// Returns whether the border was drawn anew, not copied from one already painted.
+bool paint_edit_frame(HWND hwnd, WindowState* s, HDC dc);
+// Draws, off screen, the border the edit shows when the focus comes or goes.
+void prepare_edit_focus(HWND hwnd, WindowState* s);
 HBRUSH parent_background(HWND child, HDC dc);
 
 }  // namespace qskin::win

@@ -49,6 +49,15 @@ bool class_is(HWND hwnd, const wchar_t* name) {
   return lstrcmpiW(cls, name) == 0;
 }
 
+// A timer's messages come only once no input, posted message or paint is waiting: the
+// faces a click needs (a button's press, an edit's focus coming or going) are drawn then,
+// not in the frame that shows the control. The id is an address of ours, so no timer the
+// control's owner sets can be taken for it.
+const char idle_timer_tag = 0;
+const UINT_PTR kIdleTimer = reinterpret_cast<UINT_PTR>(&idle_timer_tag);
+
+void when_idle(HWND hwnd) { SetTimer(hwnd, kIdleTimer, USER_TIMER_MINIMUM, nullptr); }
+
 void repaint_frame(HWND hwnd, WindowState* s) {
   if (!IsWindowVisible(hwnd) || IsIconic(hwnd)) return;
   HDC dc = GetWindowDC(hwnd);
@@ -69,8 +78,9 @@ void repaint_edit(HWND hwnd, WindowState* s) {
   if (!IsWindowVisible(hwnd)) return;
   HDC dc = GetWindowDC(hwnd);
   if (dc == nullptr) return;
-  paint_edit_frame(hwnd, s, dc);
+  const bool drawn = paint_edit_frame(hwnd, s, dc);
   ReleaseDC(hwnd, dc);
+  if (drawn) when_idle(hwnd);
 }
 
 void track(HWND hwnd, DWORD flags) {
@@ -347,12 +357,6 @@ LRESULT panel_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
-// A timer's messages come only once no input, posted message or paint is waiting: the
-// faces a press needs are drawn then, not in the frame that shows the button. The id is
-// an address of ours, so no timer the button's owner sets can be taken for it.
-const char press_timer_tag = 0;
-const UINT_PTR kPressTimer = reinterpret_cast<UINT_PTR>(&press_timer_tag);
-
 LRESULT button_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_PAINT: {
@@ -360,14 +364,9 @@ LRESULT button_proc(HWND hwnd, WindowState* s, UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = BeginPaint(hwnd, &ps);
       const bool drawn = dc != nullptr && paint_button(hwnd, s, dc);
       EndPaint(hwnd, &ps);
-      if (drawn && (s->painted & 2) == 0) SetTimer(hwnd, kPressTimer, USER_TIMER_MINIMUM, nullptr);
+      if (drawn && (s->painted & 2) == 0) when_idle(hwnd);
       return 0;
     }
-    case WM_TIMER:
-      if (wp != kPressTimer) break;
-      KillTimer(hwnd, kPressTimer);
-      prepare_button_press(hwnd, s);
-      return 0;
     case WM_PRINTCLIENT:
       paint_button(hwnd, s, reinterpret_cast<HDC>(wp));
       return 0;
@@ -536,7 +535,7 @@ LRESULT CALLBACK skin_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       else SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
     }
     forget(hwnd);
-    release_button_faces(s);
+    release_control_faces(s);
     release_frame_face(s);
     std::free(s);
     return unicode ? CallWindowProcW(original, hwnd, msg, wp, lp)
@@ -544,6 +543,14 @@ LRESULT CALLBACK skin_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   }
   if (msg == g_shared.refresh_message && msg != 0) {
     refresh_window(hwnd, wp != 0);
+    return 0;
+  }
+  // Ours alone, whether the skin paints or stands aside: the control's own procedure never
+  // hears of it.
+  if (msg == WM_TIMER && wp == kIdleTimer) {
+    KillTimer(hwnd, kIdleTimer);
+    if (s->kind == Kind::button) prepare_button_press(hwnd, s);
+    if (s->kind == Kind::edit) prepare_edit_focus(hwnd, s);
     return 0;
   }
   // Only top-level windows hear of these; the first to hear of a change redraws them all.
