@@ -528,18 +528,20 @@ TEST(SystemLibraries, ComeFromTheSystemDirectoryNotBesideTheProgram) {
   RemoveDirectoryW(dir.c_str());
 }
 
-// A button's faces drawn anew are counted by the bitmaps of the button's size made for them.
+// The bitmaps the library makes, by size: every face it draws anew takes one.
 struct NewFaces {
-  SIZE button{};
-  int drawn = 0;
+  std::vector<SIZE> made;
   HBITMAP(WINAPI* create)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD) = nullptr;
+  int of_size(int w, int h) const {
+    int n = 0;
+    for (const SIZE& s : made) n += s.cx == w && s.cy == h;
+    return n;
+  }
 } g_new_faces;
 
 HBITMAP WINAPI counting_create_dib(HDC dc, const BITMAPINFO* bi, UINT usage, void** bits,
                                    HANDLE section, DWORD offset) {
-  if (bi->bmiHeader.biWidth == g_new_faces.button.cx &&
-      -bi->bmiHeader.biHeight == g_new_faces.button.cy)
-    ++g_new_faces.drawn;
+  g_new_faces.made.push_back(SIZE{bi->bmiHeader.biWidth, -bi->bmiHeader.biHeight});
   return g_new_faces.create(dc, bi, usage, bits, section, offset);
 }
 
@@ -555,19 +557,65 @@ TEST(Buttons, FirstClickDrawsNoNewFace) {
     ProgramWindow w = make_program_window();
     RECT rc;
     GetClientRect(w.button, &rc);
-    g_new_faces.button = SIZE{rc.right, rc.bottom};
     ASSERT_TRUE(attach(9));
     SetFocus(w.edit);
     pump(300);
-    g_new_faces.drawn = 0;
+    g_new_faces.made.clear();
     const int before = button_clicks();
     SendMessageW(w.button, BM_CLICK, 0, 0);
     pump(100);
     EXPECT_EQ(button_clicks(), before + 1);
     EXPECT_EQ(GetFocus(), w.button);
-    EXPECT_EQ(g_new_faces.drawn, 0);
+    EXPECT_EQ(g_new_faces.of_size(rc.right, rc.bottom), 0);
     DestroyWindow(w.main);
   });
+}
+
+// Left alone after it is shown, the number box has the border the focus moving shows
+// ready, whichever way the focus goes: the click that takes the focus from it (the first
+// click of the program's window) or the focus coming to it.
+TEST(EditBoxes, FirstFocusChangeDrawsNoNewBorder) {
+  ImportPatch dib(dll().module, "gdi32.dll", "CreateDIBSection",
+                  reinterpret_cast<void*>(&counting_create_dib));
+  ASSERT_TRUE(dib.active());
+  struct Case {
+    const char* name;
+    bool edit_focused_first;  // when the skin first paints the box
+  } const cases[] = {
+      {"the first click takes the focus from the box", true},
+      {"the focus comes to the box", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_new_faces = NewFaces{};
+    g_new_faces.create = reinterpret_cast<decltype(g_new_faces.create)>(dib.original());
+    on_fresh_thread([&] {
+      ProgramWindow w = make_program_window();
+      SetFocus(c.edit_focused_first ? w.edit : w.button);
+      ASSERT_TRUE(attach(9));
+      pump(300);
+      RECT wr, cr;
+      GetWindowRect(w.edit, &wr);
+      GetClientRect(w.edit, &cr);
+      const int width = wr.right - wr.left, height = wr.bottom - wr.top;
+      const int ring = (width - cr.right) / 2;
+      g_new_faces.made.clear();
+      if (c.edit_focused_first) {
+        const int before = button_clicks();
+        SendMessageW(w.button, BM_CLICK, 0, 0);
+        EXPECT_EQ(button_clicks(), before + 1);
+      } else {
+        SetFocus(w.edit);
+      }
+      pump(100);
+      EXPECT_EQ(GetFocus() == w.edit, !c.edit_focused_first);
+      // A border drawn anew is one bitmap of the whole box, or strips of its ring.
+      EXPECT_EQ(g_new_faces.of_size(width, height) + g_new_faces.of_size(width, ring) +
+                    g_new_faces.of_size(ring, height - 2 * ring),
+                0);
+      DestroyWindow(w.main);
+    });
+  }
 }
 
 }  // namespace
