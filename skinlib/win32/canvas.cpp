@@ -48,6 +48,7 @@ void Canvas::destroy() {
 void Canvas::present(HDC dst) const { present(dst, RECT{ox, oy, ox + w, oy + h}); }
 
 void Canvas::present(HDC dst, const RECT& part) const {
+  if (part.right <= part.left || part.bottom <= part.top) return;  // BitBlt would mirror
   GdiFlush();
   BitBlt(dst, part.left, part.top, part.right - part.left, part.bottom - part.top, dc, part.left,
          part.top, SRCCOPY);

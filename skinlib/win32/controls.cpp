@@ -316,8 +316,11 @@ bool draw_edit_frame(WindowState* s, HDC dc, const EditKey& key, bool show) {
       for (const RECT& part : parts) f->canvas.present(dc, part);
     return false;
   }
-  if (cache == nullptr) {
-    // A large edit is kept in no buffer of its whole size: each strip is drawn on its own.
+  auto* slot = cache != nullptr ? cache->slot() : nullptr;
+  if (slot != nullptr && !slot->canvas.create(dc, whole)) slot = nullptr;
+  if (slot == nullptr) {
+    // A large edit, or a face that cannot be kept: each strip on its own, no buffer of the
+    // whole size.
     if (!show) return false;
     ThemeLock lock;
     for (const RECT& part : parts) {
@@ -329,8 +332,6 @@ bool draw_edit_frame(WindowState* s, HDC dc, const EditKey& key, bool show) {
     }
     return false;
   }
-  auto* slot = cache->slot();
-  if (!slot->canvas.create(dc, whole)) return false;
   {
     ThemeLock lock;
     paint::paint_edit_box(slot->canvas.surface(), g_shared.theme, rect_of(whole), ring, st);
