@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "paint/painter.h"
@@ -139,6 +140,71 @@ INSTANTIATE_TEST_SUITE_P(
         Scene{"edit_disabled", false, true, paint::CaptionBox::none, paint::CaptionBox::none, kButton,
               {false, false, false, false}}),
     [](const testing::TestParamInfo<Scene>& i) { return std::string(i.param.name); });
+
+// The border an edit keeps is the painter's for its state after every change on one window:
+// a face kept from an earlier look is never shown for a later one.
+TEST(PainterMatchEdit, TheBorderFollowsEachChangeOfOneEdit) {
+  ThemeOf nine(9), three(3);
+  ASSERT_TRUE(nine.ok && three.ok);
+  struct Step {
+    const char* name;
+    std::function<void(const ProgramWindow&)> change;
+    const Theme* theme;
+  } const steps[] = {
+      {"focused", [](const ProgramWindow& w) { SetFocus(w.edit); }, &nine},
+      {"unfocused", [](const ProgramWindow& w) { SetFocus(w.button); }, &nine},
+      {"focused again", [](const ProgramWindow& w) { SetFocus(w.edit); }, &nine},
+      {"disabled", [](const ProgramWindow& w) { EnableWindow(w.edit, FALSE); }, &nine},
+      {"enabled and read-only",
+       [](const ProgramWindow& w) {
+         EnableWindow(w.edit, TRUE);
+         SendMessageW(w.edit, EM_SETREADONLY, TRUE, 0);
+       },
+       &nine},
+      {"narrower and taller",
+       [](const ProgramWindow& w) {
+         SetWindowPos(w.edit, nullptr, 0, 0, 100, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+       },
+       &nine},
+      {"another skin", [](const ProgramWindow&) { attach(3); }, &three},
+  };
+  on_fresh_thread([&] {
+    ProgramWindow w = make_program_window();
+    SetFocus(w.button);
+    ASSERT_TRUE(attach(9));
+    pump(300);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.change(w);
+      pump(200);
+      const paint::Rect edit = in_window(w.main, w.edit, false);
+      const paint::Rect client = in_window(w.main, w.edit, true);
+      const bool enabled = IsWindowEnabled(w.edit) != FALSE;
+      const paint::EditState st{enabled, (GetWindowLongW(w.edit, GWL_STYLE) & ES_READONLY) != 0,
+                                enabled && GetFocus() == w.edit, false};
+      const int ew = edit.right - edit.left, eh = edit.bottom - edit.top;
+      std::vector<std::uint32_t> px(std::size_t(ew) * eh);
+      paint::paint_edit_box(paint::Surface{px.data(), edit.left, edit.top, ew, eh}, *step.theme, edit,
+                            client.left - edit.left, st);
+      const Pixels shown = screen_of(w.main);
+      int compared = 0, differing = 0;
+      for (int y = edit.top; y < edit.bottom; ++y) {
+        for (int x = edit.left; x < edit.right; ++x) {
+          if (client.contains(x, y)) continue;
+          ++compared;
+          const std::uint32_t want = px[std::size_t(y - edit.top) * ew + (x - edit.left)];
+          if (shown.at(x, y) == want) continue;
+          if (++differing <= 3)
+            ADD_FAILURE() << "at " << x << "," << y << ": shown " << std::hex << shown.at(x, y)
+                          << ", painted " << want;
+        }
+      }
+      EXPECT_EQ(differing, 0) << "of " << compared;
+      EXPECT_GT(compared, 2 * (ew + eh));
+    }
+    DestroyWindow(w.main);
+  });
+}
 
 }  // namespace
 }  // namespace qskin::test
