@@ -1,5 +1,7 @@
 // The frame: where the caption's parts go, and its pixels.
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 
 #include "painter.h"
 #include "single_precision.h"
@@ -106,6 +108,34 @@ void paint_body(const Surface& c, const FrameLayout& l, const FrameLayout& d, fl
       0x1.7a5f8ap-1f, 0x1.58eed4p-1f, 0x1.348cc2p-1f, 0x1.0d88cp-1f, 0x1.c8702ep-2f,
       0x1.71e9e4p-2f, 0x1.183bbap-2f, 0x1.7852e8p-3f, 0x1.79f116p-4f
   };
+  // What depends on the column alone, or on x + 2y, worked out once for the surface rather
+  // than at every pixel; without room for the tables each pixel works it out itself.
+  const int x0 = c.ox, x1 = c.ox + c.w;
+  const bool glass = k.aero > 0.f;
+  const bool grain = t.texture != nullptr && k.texture > 0.f;
+  auto glow_x = [&](int x) {
+    const float nx = (x - d.width * 0.3f) / (d.width * 0.55f);
+    return nx * nx;
+  };
+  auto shine_at = [&](int n) { return reflection_at(reflection, float(n) / scale + 4096.f); };
+  const int n0 = x0 + 2 * c.oy;
+  const int shines = c.w + 2 * c.h;
+  auto* columns = static_cast<float*>(std::malloc(sizeof(float) * std::size_t(c.w)));
+  auto* texel_x = static_cast<int*>(std::malloc(sizeof(int) * std::size_t(c.w)));
+  auto* shine = static_cast<float*>(std::malloc(sizeof(float) * std::size_t(shines)));
+  if (columns != nullptr && glass)
+    for (int x = x0; x < x1; ++x) columns[x - x0] = glow_x(x);
+  if (texel_x != nullptr && grain)
+    for (int x = x0; x < x1; ++x) texel_x[x - x0] = int(float(x) / scale) % t.texture_width;
+  if (shine != nullptr && glass)
+    for (int i = 0; i < shines; ++i) shine[i] = shine_at(n0 + i);
+  // The grain's strength for each texel value.
+  float grain_of[256];
+  if (grain)
+    for (int g = 0; g < 256; ++g) grain_of[g] = (g - 128) * k.texture * 0.25f;
+  const float glow_strength = k.aero * 0.22f;
+  const float shine_strength = k.aero * 0.13f;
+  const float foot_strength = k.aero * 0.3f;
   for (int y = c.oy; y < c.oy + c.h; ++y) {
     const bool row_inside = y >= edge_reach && y < d.height - edge_reach;
     Rgb row;
@@ -113,7 +143,7 @@ void paint_body(const Surface& c, const FrameLayout& l, const FrameLayout& d, fl
     if (y < d.inner.top) {
       const float v = float(y) / float(cap_h - 1 > 0 ? cap_h - 1 : 1);
       row = mix(k.cap_top, k.cap_bottom, v);
-      if (k.aero > 0.f) {
+      if (glass) {
         // The glass sheen ends on a crisp line a little under the middle.
         if (v < 0.48f) gloss = k.aero * (0.34f - v * 0.3f);
       } else if (v < 0.5f) {
@@ -126,41 +156,51 @@ void paint_body(const Surface& c, const FrameLayout& l, const FrameLayout& d, fl
       row = mix(k.cap_bottom, k.frame, 0.35f + 0.65f * v);
     }
     if (gloss > 0.f) row = lighten(row, gloss);
-    for (int x = c.ox; x < c.ox + c.w; ++x) {
+    // A soft glow across the caption, brightest left of centre; diagonal reflections over
+    // the whole frame, as on a pane of glass; a sheen running down the sides; a light line
+    // on the caption's foot.
+    const float ny = (y - cap_h * 0.55f) / (cap_h * 0.9f);
+    const float glow_y = ny * ny;
+    const bool sides = y >= d.inner.top;
+    const float sheen = sides ? k.aero * 0.25f * (1.f - float(y) / float(d.height)) : 0.f;
+    const bool foot = y >= caption_foot && y < d.inner.top;
+    const std::uint8_t* texels =
+        grain ? t.texture + (int(float(y) / scale) % t.texture_height) * t.texture_width
+              : nullptr;
+    std::uint32_t* out = &c.at(x0, y);
+    for (int x = x0; x < x1; ++x, ++out) {
       Rgb p = row;
-      if (k.aero > 0.f) {
-        // A soft glow across the caption, brightest left of centre...
-        const float nx = (x - d.width * 0.3f) / (d.width * 0.55f);
-        const float ny = (y - cap_h * 0.55f) / (cap_h * 0.9f);
-        const float r2 = nx * nx + ny * ny;
-        if (r2 < 1.f) p = lighten(p, k.aero * 0.22f * (1.f - r2) * (1.f - r2));
-        // ...diagonal reflections over the whole frame, as on a pane of glass...
-        const float shine = reflection_at(reflection, float(x + y * 2) / scale + 4096.f);
-        if (shine > 0.f) p = lighten(p, k.aero * 0.13f * shine);
-        // ...and a sheen running down the sides.
-        if (y >= d.inner.top) p = lighten(p, k.aero * 0.25f * (1.f - float(y) / float(d.height)));
-        if (y >= caption_foot && y < d.inner.top) p = lighten(p, k.aero * 0.3f);
+      if (glass) {
+        const float r2 = (columns != nullptr ? columns[x - x0] : glow_x(x)) + glow_y;
+        if (r2 < 1.f) p = lighten(p, glow_strength * (1.f - r2) * (1.f - r2));
+        const float s = shine != nullptr ? shine[x + 2 * y - n0] : shine_at(x + 2 * y);
+        if (s > 0.f) p = lighten(p, shine_strength * s);
+        if (sides) p = lighten(p, sheen);
+        if (foot) p = lighten(p, foot_strength);
       }
-      if (t.texture != nullptr && k.texture > 0.f) {
+      if (grain) {
         // The grain is the skin's bitmap, a texel to a window pixel.
-        const int gx = int(float(x) / scale), gy = int(float(y) / scale);
-        const int g = t.texture[(gy % t.texture_height) * t.texture_width + (gx % t.texture_width)];
-        const float d = (g - 128) * k.texture * 0.25f;
-        p = d > 0 ? lighten(p, d / 255.f) : darken(p, -d / 255.f);
+        const int gx = texel_x != nullptr ? texel_x[x - x0]
+                                          : int(float(x) / scale) % t.texture_width;
+        const float g = grain_of[texels[gx]];
+        p = g > 0 ? lighten(p, g / 255.f) : darken(p, -g / 255.f);
       }
       std::uint32_t v = pack(p);
       if (row_inside && x >= edge_reach && x < d.width - edge_reach) {
-        c.at(x, y) = v;
+        *out = v;
         continue;
       }
       const float dist = rrect_distance(x, y, outer, rt, rb);
       // Inner light line, then the dark outline on the very edge, a window pixel each.
       blend(v, k.highlight,
-            band_cover(dist, -1.5f * scale, scale) * (k.aero > 0.f ? 0.75f : 0.55f));
+            band_cover(dist, -1.5f * scale, scale) * (glass ? 0.75f : 0.55f));
       blend(v, k.outline, band_cover(dist, -0.5f * scale, scale));
-      c.at(x, y) = v;
+      *out = v;
     }
   }
+  std::free(columns);
+  std::free(texel_x);
+  std::free(shine);
   // A thin dark line around what the system draws, when the frame has room for it.
   if (l.inner.left >= 2 && !l.extras) {
     const Rect ring = {l.inner.left - 1, l.inner.top - 1, l.inner.right + 1, l.inner.bottom + 1};
@@ -376,12 +416,22 @@ void lay_halo(const Surface& s, const CaptionText& ct, std::uint8_t* mask, float
   const Rect reach = to_device(ct.reach, scale);
   // Spread a little before blurring so the halo is wide, not just soft.
   blur_mask(mask, mr.width(), mr.height(), int(2.f * scale + 0.5f));
-  for (int y = mr.top; y < mr.bottom; ++y)
-    for (int x = mr.left; x < mr.right; ++x) {
-      if (!s.contains(x, y) || !reach.contains(x, y)) continue;
-      const float a = clamp01(mask[(y - mr.top) * mr.width() + (x - mr.left)] / 255.f * 3.2f);
-      blend(s.at(x, y), ct.effect_colour, a * ct.halo_alpha);
+  // What the mask covers within the reach and the surface; each of its 256 values stands for
+  // one strength.
+  Rect a = {mr.left > reach.left ? mr.left : reach.left, mr.top > reach.top ? mr.top : reach.top,
+            mr.right < reach.right ? mr.right : reach.right,
+            mr.bottom < reach.bottom ? mr.bottom : reach.bottom};
+  if (a.empty() || !s.clip(a)) return;
+  float strength[256];
+  for (int v = 0; v < 256; ++v) strength[v] = clamp01(float(v) / 255.f * 3.2f) * ct.halo_alpha;
+  for (int y = a.top; y < a.bottom; ++y) {
+    const std::uint8_t* m = mask + (y - mr.top) * mr.width();
+    std::uint32_t* row = s.px + (y - s.oy) * s.w;
+    for (int x = a.left; x < a.right; ++x) {
+      const std::uint8_t v = m[x - mr.left];
+      if (v != 0) blend(row[x - s.ox], ct.effect_colour, strength[v]);
     }
+  }
 }
 
 int shape_inset(int width, int height, int radius_top, int radius_bottom, int y, float scale) {

@@ -1,8 +1,11 @@
 #include "pixels.h"
 #include "single_precision.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace qskin::paint {
 
@@ -26,23 +29,6 @@ float band_cover(float d, float centre, float width) {
   return clamp01((width + 1.f) * 0.5f - std::fabs(d - centre));
 }
 
-Rgb mix(Rgb a, Rgb b, float t) {
-  t = clamp01(t);
-  auto ch = [t](int x, int y) { return std::uint8_t(x + (y - x) * t + 0.5f); };
-  return Rgb{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
-}
-
-Rgb lighten(Rgb c, float t) { return mix(c, Rgb{255, 255, 255}, t); }
-Rgb darken(Rgb c, float t) { return mix(c, Rgb{0, 0, 0}, t); }
-
-void blend(std::uint32_t& p, Rgb c, float alpha) {
-  if (alpha <= 0.f) return;
-  if (alpha >= 1.f) {
-    p = pack(c);
-    return;
-  }
-  p = pack(mix(unpack(p), c, alpha));
-}
 
 float rrect_distance(int x, int y, const Rect& r, float rt, float rb) {
   const float px = x + 0.5f, py = y + 0.5f;
@@ -61,21 +47,75 @@ float rrect_distance(int x, int y, const Rect& r, float rt, float rb) {
 void fill_rect(const Surface& s, Rect r, Rgb colour) {
   if (!s.clip(r)) return;
   const std::uint32_t v = pack(colour);
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) s.at(x, y) = v;
+  std::uint32_t* row = &s.at(r.left, r.top);
+  const int n = r.width(), stride = s.w;
+  for (int y = r.top; y < r.bottom; ++y, row += stride) std::fill_n(row, n, v);
 }
+
+namespace {
+
+// The columns of row y whose pixels lie at least k inside the rounded rectangle (whatever
+// its radii up to rmax): there the distance is below -k without being worked out. Kept half
+// a pixel clear of the edge, far more than the float arithmetic can be off by.
+struct Span {
+  int from, to;  // half-open
+};
+Span deep_inside(const Rect& r, float rmax, float k, int y) {
+  constexpr float kMargin = 0.5f;
+  const float py = float(y) + 0.5f;
+  const float edge = k + kMargin;
+  if (py - float(r.top) < edge || float(r.bottom) - py < edge) return {0, 0};
+  const float side = (rmax > k ? rmax : k) + kMargin;
+  const int from = int(std::ceil(float(r.left) + side - 0.5f));
+  const int to = int(std::floor(float(r.right) - side - 0.5f)) + 1;
+  return from < to ? Span{from, to} : Span{0, 0};
+}
+
+// One colour laid at one strength over a run of pixels, as blend() lays it pixel by pixel;
+// neighbours are often the same colour, so the last answer is kept.
+void blend_run(std::uint32_t* p, int n, Rgb c, float alpha) {
+  if (alpha <= 0.f) return;
+  if (alpha >= 1.f) {
+    std::fill_n(p, n, pack(c));
+    return;
+  }
+  std::uint32_t in = 0, out = 0;
+  bool known = false;
+  for (int i = 0; i < n; ++i) {
+    if (!known || p[i] != in) {
+      in = p[i];
+      out = in;
+      blend(out, c, alpha);
+      known = true;
+    }
+    p[i] = out;
+  }
+}
+
+}  // namespace
 
 void fill_rrect(const Surface& s, const Rect& r, float rt, float rb, Rgb top, Rgb bottom,
                 float alpha, float gloss) {
   Rect a = r;
   if (!s.clip(a)) return;
   const int hgt = r.bottom - r.top;
+  const float rmax = rt > rb ? rt : rb;
   for (int y = a.top; y < a.bottom; ++y) {
     const float t = hgt > 1 ? float(y - r.top) / float(hgt - 1) : 0.f;
     Rgb row = mix(top, bottom, t);
     // Gloss: a light sheen over the upper half that fades towards the middle.
     if (gloss > 0.f && t < 0.5f) row = lighten(row, gloss * (0.55f - t * 0.7f));
+    // Deep inside, the cover is whole.
+    Span full = deep_inside(r, rmax, 0.5f, y);
+    if (full.from < a.left) full.from = a.left;
+    if (full.to > a.right) full.to = a.right;
+    if (full.from >= full.to) full = {a.right, a.right};
     for (int x = a.left; x < a.right; ++x) {
+      if (x == full.from) {
+        blend_run(&s.at(x, y), full.to - full.from, row, alpha);
+        x = full.to - 1;
+        continue;
+      }
       const float cover = clamp01(0.5f - rrect_distance(x, y, r, rt, rb));
       if (cover > 0.f) blend(s.at(x, y), row, cover * alpha);
     }
@@ -86,8 +126,15 @@ void stroke_rrect(const Surface& s, const Rect& r, float rt, float rb, Rgb colou
                   float inset, float width) {
   Rect a = r;
   if (!s.clip(a)) return;
+  const float rmax = rt > rb ? rt : rb;
   for (int y = a.top; y < a.bottom; ++y) {
+    // Deeper in than the ring reaches, nothing is touched.
+    const Span skip = deep_inside(r, rmax, inset + width + 0.5f, y);
     for (int x = a.left; x < a.right; ++x) {
+      if (x == skip.from && skip.from < skip.to) {
+        x = skip.to - 1;
+        continue;
+      }
       const float d = rrect_distance(x, y, r, rt, rb) + inset;
       // Full strength for the pixels whose centres lie inside the ring.
       const float cover = band_cover(d, -0.5f * width, width);
@@ -140,36 +187,64 @@ void dotted_ring(const Surface& s, const Rect& r, Rgb colour, int dot) {
 
 void blur_mask(std::uint8_t* mask, int w, int h, int radius) {
   if (radius <= 0 || w <= 0 || h <= 0) return;
-  const int n = w > h ? w : h;
-  auto* line_buf = static_cast<int*>(std::malloc(sizeof(int) * (n + 1)));
-  if (line_buf == nullptr) return;
+  // Each pass takes the mask as it was before the pass: a copy of it, and the sums of the
+  // columns' windows.
+  const std::size_t pixels = std::size_t(w) * std::size_t(h);
+  void* scratch = std::malloc(sizeof(int) * std::size_t(w) + pixels);
+  if (scratch == nullptr) return;
+  int* const column = static_cast<int*>(scratch);
+  std::uint8_t* const before = reinterpret_cast<std::uint8_t*>(column + w);
   const int span = 2 * radius + 1;
+  // Sums of at most 255 * span divided by span: a multiply by its reciprocal, rounded up,
+  // gives the same quotient for every such sum while 255 * span * span stays below 2^32.
+  const bool by_reciprocal = span < 4096;
+  const std::uint64_t reciprocal = (std::uint64_t{1} << 32) / std::uint64_t(span) + 1;
+  auto mean = [&](int sum) {
+    return by_reciprocal ? std::uint8_t((std::uint64_t(sum) * reciprocal) >> 32)
+                         : std::uint8_t(sum / span);
+  };
+  // The window of x is [x - radius, x + radius], cut to [0, n): it slides one step at a time.
+  const int first_w = radius + 1 < w ? radius + 1 : w;
+  const int first_h = radius + 1 < h ? radius + 1 : h;
   for (int pass = 0; pass < 3; ++pass) {
+    std::memcpy(before, mask, pixels);
     for (int y = 0; y < h; ++y) {  // horizontal
-      std::uint8_t* row = mask + y * w;
-      line_buf[0] = 0;
-      for (int x = 0; x < w; ++x) line_buf[x + 1] = line_buf[x] + row[x];
+      const std::uint8_t* in = before + std::size_t(y) * std::size_t(w);
+      std::uint8_t* out = mask + std::size_t(y) * std::size_t(w);
+      int sum = 0;
+      for (int x = 0; x < first_w; ++x) sum += in[x];
       for (int x = 0; x < w; ++x) {
-        const int lo = x - radius < 0 ? 0 : x - radius;
-        const int hi = x + radius + 1 > w ? w : x + radius + 1;
-        row[x] = std::uint8_t((line_buf[hi] - line_buf[lo]) / span);
+        out[x] = mean(sum);
+        if (x + radius + 1 < w) sum += in[x + radius + 1];
+        if (x - radius >= 0) sum -= in[x - radius];
       }
     }
-    for (int x = 0; x < w; ++x) {  // vertical
-      line_buf[0] = 0;
-      for (int y = 0; y < h; ++y) line_buf[y + 1] = line_buf[y] + mask[y * w + x];
-      for (int y = 0; y < h; ++y) {
-        const int lo = y - radius < 0 ? 0 : y - radius;
-        const int hi = y + radius + 1 > h ? h : y + radius + 1;
-        mask[y * w + x] = std::uint8_t((line_buf[hi] - line_buf[lo]) / span);
+    std::memcpy(before, mask, pixels);
+    for (int x = 0; x < w; ++x) column[x] = 0;
+    for (int y = 0; y < first_h; ++y) {  // vertical, a row at a time
+      const std::uint8_t* in = before + std::size_t(y) * std::size_t(w);
+      for (int x = 0; x < w; ++x) column[x] += in[x];
+    }
+    for (int y = 0; y < h; ++y) {
+      std::uint8_t* out = mask + std::size_t(y) * std::size_t(w);
+      for (int x = 0; x < w; ++x) out[x] = mean(column[x]);
+      if (y + radius + 1 < h) {
+        const std::uint8_t* in = before + std::size_t(y + radius + 1) * std::size_t(w);
+        for (int x = 0; x < w; ++x) column[x] += in[x];
+      }
+      if (y - radius >= 0) {
+        const std::uint8_t* in = before + std::size_t(y - radius) * std::size_t(w);
+        for (int x = 0; x < w; ++x) column[x] -= in[x];
       }
     }
   }
-  std::free(line_buf);
+  std::free(scratch);
 }
 
 void set_opaque(const Surface& s) {
-  for (int i = 0; i < s.w * s.h; ++i) s.px[i] |= 0xFF000000u;
+  std::uint32_t* const px = s.px;
+  const int n = s.w * s.h;
+  for (int i = 0; i < n; ++i) px[i] |= 0xFF000000u;
 }
 
 }  // namespace qskin::paint

@@ -48,10 +48,22 @@ inline float clamp01(float v) { return v < 0.f ? 0.f : (v > 1.f ? 1.f : v); }
 // edge, halves rounded up, so that neighbouring rectangles still meet; at 1 it is itself.
 int to_device(int v, float scale);
 Rect to_device(const Rect& r, float scale);
-Rgb mix(Rgb a, Rgb b, float t);
-Rgb lighten(Rgb c, float t);
-Rgb darken(Rgb c, float t);
-void blend(std::uint32_t& p, Rgb c, float alpha);
+// Inline: the frame calls these several times for each of its pixels.
+inline Rgb mix(Rgb a, Rgb b, float t) {
+  t = clamp01(t);
+  auto ch = [t](int x, int y) { return std::uint8_t(x + (y - x) * t + 0.5f); };
+  return Rgb{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b)};
+}
+inline Rgb lighten(Rgb c, float t) { return mix(c, Rgb{255, 255, 255}, t); }
+inline Rgb darken(Rgb c, float t) { return mix(c, Rgb{0, 0, 0}, t); }
+inline void blend(std::uint32_t& p, Rgb c, float alpha) {
+  if (alpha <= 0.f) return;
+  if (alpha >= 1.f) {
+    p = pack(c);
+    return;
+  }
+  p = pack(mix(unpack(p), c, alpha));
+}
 
 // Signed distance from the pixel centre (x+.5, y+.5) to a rounded rectangle whose top
 // corners have radius rt and bottom corners rb; negative inside.

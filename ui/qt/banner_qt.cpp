@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 
 #include "resources/qt/carried_data_qt.h"
 #include "ui/jpeg_picture.h"
@@ -24,20 +25,18 @@ Banner::Banner(QWidget* parent) : QWidget(parent) {
 
 void Banner::DecodeOnce() {
   if (picture_state_ != PictureState::kNotDecoded) return;
-  const std::optional<Picture> picture = DecodeJpeg(BannerBytes());
+  // Decoded as the toolkit's opaque pixels, which the image then shows in place.
+  std::optional<Picture> picture = DecodeJpeg(BannerBytes(), 0xFF);
   if (!picture) {
     picture_state_ = PictureState::kDropped;
     return;
   }
-  picture_ = QImage(picture->width, picture->height, QImage::Format_RGB32);
+  pixels_ = std::move(picture->bgrx);
+  picture_ = QImage(pixels_.data(), picture->width, picture->height, picture->width * 4,
+                    QImage::Format_RGB32);
   if (picture_.isNull()) {
     picture_state_ = PictureState::kDropped;
     return;
-  }
-  const std::uint8_t* from = picture->bgrx.data();
-  for (int y = 0; y < picture->height; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(picture_.scanLine(y));
-    for (int x = 0; x < picture->width; ++x, from += 4) row[x] = qRgb(from[2], from[1], from[0]);
   }
   picture_state_ = PictureState::kDecoded;
 }

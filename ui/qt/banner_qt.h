@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
+#include <vector>
+
 namespace quorvel {
 
 class Banner : public QWidget {
@@ -20,6 +23,7 @@ class Banner : public QWidget {
   void DecodeOnce();
 
   PictureState picture_state_ = PictureState::kNotDecoded;
+  std::vector<std::uint8_t> pixels_;  // the picture's, which it shows without a copy
   QImage picture_;
 };
 
