@@ -90,6 +90,35 @@ if part linux; then
     --report "$work/linux.md" --targets "$work/linux-targets.md" --log "$work/linux-programs.log" \
     >"$work/linux.log" 2>&1 || linux_status=$?
   linux_load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+
+  # Instructions to the first complete frame, counted by callgrind on the same display: the
+  # same count on every run, whatever else the machine does. A window's first frame ends
+  # with its backing store's first paint and flush (the program's: the skin, the controls and
+  # the banner).
+  first_frame_instructions() { # exe label -> the count, or nothing
+    local out="$work/callgrind-$2"
+    XDG_RUNTIME_DIR="$work/runtime" dbus-run-session -- valgrind --tool=callgrind \
+      --dump-after='QWidgetRepaintManager::paintAndFlush()' --callgrind-out-file="$out" "$1" \
+      >/dev/null 2>&1 &
+    local started=$!
+    for _ in $(seq 1200); do grep -q '^totals:' "$out.1" 2>/dev/null && break; sleep 0.1; done
+    pkill -f -- "--callgrind-out-file=$out" 2>/dev/null || true
+    wait "$started" 2>/dev/null || true
+    sed -n 's/^totals: //p' "$out.1" 2>/dev/null
+  }
+  if command -v valgrind >/dev/null; then
+    echo "instructions to the first frame (callgrind)"
+    program_ir=$(first_frame_instructions "$work/linux/quorvel" program)
+    qt_ir=$(first_frame_instructions "$lin/bench/qt/bench_qt_baseline" qt)
+    if [ -n "$program_ir" ] && [ -n "$qt_ir" ]; then
+      {
+        echo
+        echo "Instructions executed from the start of the process to the end of its first frame, counted by callgrind (valgrind $(valgrind --version | sed 's/valgrind-//')) on the same display: the program $program_ir, the Qt baseline $qt_ir."
+      } >>"$work/linux.md"
+      awk -v p="$program_ir" -v q="$qt_ir" 'BEGIN { printf "| instructions to the first complete frame (program - Qt baseline, callgrind) | %.2f million | (reference) | - |\n", (p - q) / 1e6 }' \
+        >>"$work/linux-targets.md"
+    fi
+  fi
   kill "$started_xvfb" 2>/dev/null; wait "$started_xvfb" 2>/dev/null || true; started_xvfb=""
   [ -s "$work/linux.md" ] || { cat "$work/linux.log"; echo "the Linux driver wrote no figures"; exit 1; }
   [ "$linux_status" -eq 0 ] || echo "the Linux driver reported failed measurements (see the table)"

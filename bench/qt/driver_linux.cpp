@@ -528,19 +528,28 @@ int main(int argc, char** argv) {
   if (!lazy.exe.empty()) measured.push_back({&lazy, {}});
   const int subjects = static_cast<int>(measured.size());
   int failures = 0;
+  // Each run's own difference of the complete paint: the program against the Qt baseline, and
+  // the baseline against its second copy. Taken within a run, a difference leaves out what
+  // the machine does to all of a run's starts alike.
+  std::vector<double> added, added_noise;
   for (int run = 1; run <= runs; ++run) {
+    std::vector<double> paint(measured.size(), -1);
     // Who starts first in a run starts after the pause that follows another's exit, as the
     // others do; the order still turns every run, so that no subject always follows the same.
     for (int turn = 0; turn < subjects; ++turn) {
-      Measured& m = measured[static_cast<std::size_t>((run + turn) % subjects)];
+      const auto index = static_cast<std::size_t>((run + turn) % subjects);
+      Measured& m = measured[index];
       Pause(screen, kPauseMs);
       const StartFigures f = MeasureStart(screen, *m.subject, log);
       m.series.Add(f);
+      paint[index] = f.paint_ms;
       if (!f.failure.empty()) {
         ++failures;
         std::fprintf(stderr, "run %d, %s: %s\n", run, m.subject->label, f.failure.c_str());
       }
     }
+    if (paint[0] >= 0 && paint[1] >= 0) added.push_back(paint[0] - paint[1]);
+    if (paint[1] >= 0 && paint[3] >= 0) added_noise.push_back(paint[1] - paint[3]);
     std::fprintf(stderr, "run %d of %d done\n", run, runs);
   }
   std::string phases;
@@ -601,6 +610,10 @@ int main(int argc, char** argv) {
   };
   const double noise_visible = noise("start-up to visible window (ms)", q.visible, c.visible);
   const double noise_paint = noise("start-up to complete banner paint (ms)", q.paint, c.paint);
+  report.Row("start-up to complete banner paint, each run's difference (ms)",
+             "program - Qt baseline", added);
+  report.Row("start-up to complete banner paint, each run's difference (ms)",
+             "Qt baseline - its second copy", added_noise);
   double bind_now_visible = 0, bind_now_paint = 0;
   if (!lazy.exe.empty()) {
     const Series& l = measured[4].series;
@@ -621,9 +634,10 @@ int main(int argc, char** argv) {
   report.Target("start-up to complete banner paint (program / Qt baseline)",
                 Median(p.paint) / Median(q.paint), 2.0, "x");
   // Everything the program adds to the unskinned window of its shape: the skin, the
-  // banner's decoding and the bus name.
-  report.Target("added start-up to the complete skinned paint (program - Qt baseline)",
-                Median(p.paint) - Median(q.paint), 2.0, " ms");
+  // banner's decoding and the bus name; the median of each run's difference.
+  report.Target("added start-up to the complete skinned paint (program - Qt baseline, "
+                "the median of each run's difference)",
+                Median(added), 2.0, " ms");
   report.Target("peak resident set (program; limit: Qt baseline + 2 MiB)", Median(p.peak_rss),
                 Median(q.peak_rss) + 2, " MiB");
   report.Target("private dirty pages after showing (program; limit: Qt baseline + 2 MiB)",
@@ -639,6 +653,11 @@ int main(int argc, char** argv) {
                    noise_visible, "x");
   report.Reference("noise floor, start-up to complete banner paint (Qt baseline / its second copy)",
                    noise_paint, "x");
+  report.Reference("added start-up, the difference of the medians instead (program - Qt baseline)",
+                   Median(p.paint) - Median(q.paint), " ms");
+  report.Reference("noise floor of the added start-up (Qt baseline - its second copy, the median "
+                   "of each run's difference)",
+                   Median(added_noise), " ms");
   if (!lazy.exe.empty()) {
     report.Reference("bind-now's cost, start-up to visible window (program - without it)",
                      bind_now_visible, " ms");

@@ -98,7 +98,12 @@ void TimePieces() {
   qskin::set_defaults(theme);
   qskin::load(skin.data(), skin.size(), theme);
   qskin::release(theme);
-  Step("alone, again: the applied skin unpacked and read (qskin::load)");
+  Step("alone, again: the applied skin unpacked and read (qskin::load), as the build does");
+  const auto content = quorvel::AppliedSkinContent();
+  qskin::set_defaults(theme);
+  qskin::parse_content(content.data(), content.size(), theme);
+  qskin::release(theme);
+  Step("alone, again: the applied skin read from its carried content (qskin::parse_content)");
   quorvel::DecodeJpeg(quorvel::BannerBytes());
   Step("alone, again: the banner decoded (DecodeJpeg)");
   QDBusConnection bus = QDBusConnection::sessionBus();
@@ -123,7 +128,7 @@ int main() {
   if (!quorvel::CreateMainWindow(quorvel::kMainWindowDescription, events)) return 1;
   Step("CreateMainWindow: window and elements, hidden, the bus name asked for and given");
   if (events.created != nullptr) events.created();
-  Step("the created event: the skin unpacked and read, the window dressed");
+  Step("the created event: the skin read (unpacked when the program was built), the window dressed");
   FirstFrame frame(BannerWidget());
   qApp->installEventFilter(&frame);
   quorvel::ShowMainWindow();

@@ -1,7 +1,7 @@
 // The window's created event on Linux: the program dresses its window in the built-in skin
 // with the glass look, while it is still hidden, as on Windows. The skin is read from the
-// executable's own bytes; nothing is written anywhere. A skin that cannot be read leaves
-// the toolkit's own look.
+// executable's own bytes, as the build unpacked it, or from its file where the build could
+// not; nothing is written anywhere. A skin that cannot be read leaves the toolkit's own look.
 #include "skin/skin_application.h"
 
 #include "resources/qt/carried_data_qt.h"
@@ -13,7 +13,11 @@ namespace quorvel {
 
 void OnMainWindowCreated() {
   QWidget* window = MainWindowWidget();
-  if (!AttachSkin(window, BuiltInSkinBytes(kAppliedSkinNumber), ProgramIconImage())) return;
+  const IconImage* icon = ProgramIconImage();
+  if (!AttachUnpackedSkin(window, AppliedSkinContent(), icon) &&
+      !AttachSkin(window, BuiltInSkinBytes(kAppliedSkinNumber), icon)) {
+    return;
+  }
   SetSkinAero(window, true);
 }
 

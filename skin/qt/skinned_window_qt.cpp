@@ -70,14 +70,21 @@ xcb_connection_t* X11Connection() {
 // compositor's, and the window's shape comes from its alpha, as no shape extension exists.
 bool PlacesItself() { return !OnWayland(); }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-      nullptr);
-  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
+// The atoms of the names, asked for together: one trip to the server for all of them.
+template <std::size_t N>
+std::array<xcb_atom_t, N> Atoms(xcb_connection_t* connection, const char* const (&names)[N]) {
+  std::array<xcb_intern_atom_cookie_t, N> asked;
+  for (std::size_t i = 0; i < N; ++i) {
+    asked[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[i])),
+                               names[i]);
+  }
+  std::array<xcb_atom_t, N> atoms;
+  for (std::size_t i = 0; i < N; ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, asked[i], nullptr);
+    atoms[i] = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+  }
+  return atoms;
 }
 
 // What the window tells a window manager, which draws no frame for it: a normal window
@@ -88,9 +95,8 @@ void TellWindowManager(QWidget* window) {
   xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window->winId());
-  const xcb_atom_t motif = Atom(connection, "_MOTIF_WM_HINTS");
-  const xcb_atom_t type = Atom(connection, "_NET_WM_WINDOW_TYPE");
-  const xcb_atom_t normal = Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
+  const auto [motif, type, normal] = Atoms(
+      connection, {"_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL"});
   if (motif != XCB_ATOM_NONE) {
     constexpr std::uint32_t kFunctions = 1, kDecorations = 2;       // which fields hold
     constexpr std::uint32_t kMove = 4, kMinimise = 8, kClose = 32;  // the functions
@@ -702,11 +708,14 @@ SkinnedWindow* SkinOf(const QWidget* window) {
 
 }  // namespace
 
-bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin, const IconImage* icon) {
-  if (window == nullptr || skin.empty() || SkinOf(window) != nullptr) return false;
+namespace {
+
+bool Attach(QWidget* window, std::span<const std::uint8_t> bytes, const IconImage* icon,
+            qskin::Status (*read)(const std::uint8_t*, std::size_t, qskin::Theme&)) {
+  if (window == nullptr || bytes.empty() || SkinOf(window) != nullptr) return false;
   qskin::Theme theme;
   qskin::set_defaults(theme);
-  if (qskin::load(skin.data(), skin.size(), theme) != qskin::Status::ok) {
+  if (read(bytes.data(), bytes.size(), theme) != qskin::Status::ok) {
     qskin::release(theme);
     return false;
   }
@@ -714,6 +723,18 @@ bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin, const IconI
   skinned->Dress();
   MakeFrameAccessible(window);
   return true;
+}
+
+}  // namespace
+
+bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin, const IconImage* icon) {
+  return Attach(window, skin, icon, [](const std::uint8_t* data, std::size_t size,
+                                       qskin::Theme& theme) { return qskin::load(data, size, theme); });
+}
+
+bool AttachUnpackedSkin(QWidget* window, std::span<const std::uint8_t> content,
+                        const IconImage* icon) {
+  return Attach(window, content, icon, qskin::parse_content);
 }
 
 void SetSkinAero(QWidget* window, bool on) {

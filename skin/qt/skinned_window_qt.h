@@ -25,6 +25,9 @@ namespace quorvel {
 // high-density screen, where the whole window is painted at the screen's resolution (none
 // for a null one). False, with nothing changed, when the skin cannot be read.
 bool AttachSkin(QWidget* window, std::span<const std::uint8_t> skin, const IconImage* icon);
+// The same with the skin's content already unpacked from its file.
+bool AttachUnpackedSkin(QWidget* window, std::span<const std::uint8_t> content,
+                        const IconImage* icon);
 
 // The glass look on or off for a dressed window; nothing for another.
 void SetSkinAero(QWidget* window, bool on);

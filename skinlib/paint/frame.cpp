@@ -57,6 +57,25 @@ Look make_look(const Theme& t, bool active, bool aero) {
   return k;
 }
 
+// A pixel's three channels, each a whole number in a float, so that the frame's chain of
+// lightenings works on all three at once; each step rounds a channel exactly as mix() does.
+typedef float Channels __attribute__((vector_size(16)));
+typedef int WholeChannels __attribute__((vector_size(16)));
+
+Channels channels(Rgb c) { return Channels{float(c.r), float(c.g), float(c.b), 0.f}; }
+
+// mix() towards white (255) or black (0).
+Channels towards(Channels p, float target, float t) {
+  t = clamp01(t);
+  const Channels mixed = p + (target - p) * t + 0.5f;
+  return __builtin_convertvector(__builtin_convertvector(mixed, WholeChannels), Channels);
+}
+
+std::uint32_t pack(Channels p) {
+  const WholeChannels c = __builtin_convertvector(p, WholeChannels);
+  return (std::uint32_t(c[0]) << 16) | (std::uint32_t(c[1]) << 8) | std::uint32_t(c[2]);
+}
+
 // The frame's layout in device pixels.
 FrameLayout device_layout(const FrameLayout& l, float scale) {
   FrameLayout d = l;
@@ -168,25 +187,30 @@ void paint_body(const Surface& c, const FrameLayout& l, const FrameLayout& d, fl
         grain ? t.texture + (int(float(y) / scale) % t.texture_height) * t.texture_width
               : nullptr;
     std::uint32_t* out = &c.at(x0, y);
+    // Deeper in than the edge lines reach, the lines leave the pixel as it is.
+    const Span clear = row_inside ? Span{0, 0} : deep_inside(outer, rt > rb ? rt : rb,
+                                                             2.f * scale + 0.5f, y);
+    const Channels start = channels(row);
     for (int x = x0; x < x1; ++x, ++out) {
-      Rgb p = row;
+      Channels p = start;
       if (glass) {
         const float r2 = (columns != nullptr ? columns[x - x0] : glow_x(x)) + glow_y;
-        if (r2 < 1.f) p = lighten(p, glow_strength * (1.f - r2) * (1.f - r2));
+        if (r2 < 1.f) p = towards(p, 255.f, glow_strength * (1.f - r2) * (1.f - r2));
         const float s = shine != nullptr ? shine[x + 2 * y - n0] : shine_at(x + 2 * y);
-        if (s > 0.f) p = lighten(p, shine_strength * s);
-        if (sides) p = lighten(p, sheen);
-        if (foot) p = lighten(p, foot_strength);
+        if (s > 0.f) p = towards(p, 255.f, shine_strength * s);
+        if (sides) p = towards(p, 255.f, sheen);
+        if (foot) p = towards(p, 255.f, foot_strength);
       }
       if (grain) {
         // The grain is the skin's bitmap, a texel to a window pixel.
         const int gx = texel_x != nullptr ? texel_x[x - x0]
                                           : int(float(x) / scale) % t.texture_width;
         const float g = grain_of[texels[gx]];
-        p = g > 0 ? lighten(p, g / 255.f) : darken(p, -g / 255.f);
+        p = g > 0 ? towards(p, 255.f, g / 255.f) : towards(p, 0.f, -g / 255.f);
       }
       std::uint32_t v = pack(p);
-      if (row_inside && x >= edge_reach && x < d.width - edge_reach) {
+      if ((row_inside && x >= edge_reach && x < d.width - edge_reach) ||
+          (x >= clear.from && x < clear.to)) {
         *out = v;
         continue;
       }

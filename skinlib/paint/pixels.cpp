@@ -44,22 +44,6 @@ float rrect_distance(int x, int y, const Rect& r, float rt, float rb) {
   return std::sqrt(ax * ax + ay * ay) + (inside < 0.f ? inside : 0.f) - rad;
 }
 
-void fill_rect(const Surface& s, Rect r, Rgb colour) {
-  if (!s.clip(r)) return;
-  const std::uint32_t v = pack(colour);
-  std::uint32_t* row = &s.at(r.left, r.top);
-  const int n = r.width(), stride = s.w;
-  for (int y = r.top; y < r.bottom; ++y, row += stride) std::fill_n(row, n, v);
-}
-
-namespace {
-
-// The columns of row y whose pixels lie at least k inside the rounded rectangle (whatever
-// its radii up to rmax): there the distance is below -k without being worked out. Kept half
-// a pixel clear of the edge, far more than the float arithmetic can be off by.
-struct Span {
-  int from, to;  // half-open
-};
 Span deep_inside(const Rect& r, float rmax, float k, int y) {
   constexpr float kMargin = 0.5f;
   const float py = float(y) + 0.5f;
@@ -70,6 +54,16 @@ Span deep_inside(const Rect& r, float rmax, float k, int y) {
   const int to = int(std::floor(float(r.right) - side - 0.5f)) + 1;
   return from < to ? Span{from, to} : Span{0, 0};
 }
+
+void fill_rect(const Surface& s, Rect r, Rgb colour) {
+  if (!s.clip(r)) return;
+  const std::uint32_t v = pack(colour);
+  std::uint32_t* row = &s.at(r.left, r.top);
+  const int n = r.width(), stride = s.w;
+  for (int y = r.top; y < r.bottom; ++y, row += stride) std::fill_n(row, n, v);
+}
+
+namespace {
 
 // One colour laid at one strength over a run of pixels, as blend() lays it pixel by pixel;
 // neighbours are often the same colour, so the last answer is kept.
@@ -187,6 +181,29 @@ void dotted_ring(const Surface& s, const Rect& r, Rgb colour, int dot) {
 
 void blur_mask(std::uint8_t* mask, int w, int h, int radius) {
   if (radius <= 0 || w <= 0 || h <= 0) return;
+  // Only what lies within three radii of a covered pixel can become covered (a pass spreads
+  // a radius each way); the rest stays 0, so the passes work on that part alone.
+  const int stride = w;
+  int left = w, right = 0, top = h, bottom = 0;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = mask + std::size_t(y) * std::size_t(stride);
+    for (int x = 0; x < w; ++x) {
+      if (row[x] == 0) continue;
+      if (x < left) left = x;
+      if (x >= right) right = x + 1;
+      if (y < top) top = y;
+      bottom = y + 1;
+    }
+  }
+  if (left >= right) return;
+  const int reach = radius < w + h ? 3 * radius : w + h;
+  left = left - reach > 0 ? left - reach : 0;
+  top = top - reach > 0 ? top - reach : 0;
+  right = right + reach < w ? right + reach : w;
+  bottom = bottom + reach < h ? bottom + reach : h;
+  mask += std::size_t(top) * std::size_t(stride) + std::size_t(left);
+  w = right - left;
+  h = bottom - top;
   // Each pass takes the mask as it was before the pass: a copy of it, and the sums of the
   // columns' windows.
   const std::size_t pixels = std::size_t(w) * std::size_t(h);
@@ -206,11 +223,17 @@ void blur_mask(std::uint8_t* mask, int w, int h, int radius) {
   // The window of x is [x - radius, x + radius], cut to [0, n): it slides one step at a time.
   const int first_w = radius + 1 < w ? radius + 1 : w;
   const int first_h = radius + 1 < h ? radius + 1 : h;
+  auto keep = [&] {
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(before + std::size_t(y) * std::size_t(w),
+                  mask + std::size_t(y) * std::size_t(stride), std::size_t(w));
+    }
+  };
   for (int pass = 0; pass < 3; ++pass) {
-    std::memcpy(before, mask, pixels);
+    keep();
     for (int y = 0; y < h; ++y) {  // horizontal
       const std::uint8_t* in = before + std::size_t(y) * std::size_t(w);
-      std::uint8_t* out = mask + std::size_t(y) * std::size_t(w);
+      std::uint8_t* out = mask + std::size_t(y) * std::size_t(stride);
       int sum = 0;
       for (int x = 0; x < first_w; ++x) sum += in[x];
       for (int x = 0; x < w; ++x) {
@@ -219,14 +242,14 @@ void blur_mask(std::uint8_t* mask, int w, int h, int radius) {
         if (x - radius >= 0) sum -= in[x - radius];
       }
     }
-    std::memcpy(before, mask, pixels);
+    keep();
     for (int x = 0; x < w; ++x) column[x] = 0;
     for (int y = 0; y < first_h; ++y) {  // vertical, a row at a time
       const std::uint8_t* in = before + std::size_t(y) * std::size_t(w);
       for (int x = 0; x < w; ++x) column[x] += in[x];
     }
     for (int y = 0; y < h; ++y) {
-      std::uint8_t* out = mask + std::size_t(y) * std::size_t(w);
+      std::uint8_t* out = mask + std::size_t(y) * std::size_t(stride);
       for (int x = 0; x < w; ++x) out[x] = mean(column[x]);
       if (y + radius + 1 < h) {
         const std::uint8_t* in = before + std::size_t(y + radius + 1) * std::size_t(w);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "skin/builtin_skins.h"
+#include "skinlib/format/skin_format.h"
 #include "tests/committed_skins.h"
 
 namespace quorvel {
@@ -26,6 +30,17 @@ TEST(LinuxCarriedData, TheBannerAndTheIconAreTheCommittedFiles) {
   EXPECT_FALSE(BannerBytes().empty());
   EXPECT_TRUE(Bytes(BannerBytes()) == ReadSourceFile("/resources/banner.jpg"));
   EXPECT_TRUE(Bytes(ProgramIconBytes()) == ReadSourceFile("/resources/quorvel.ico"));
+}
+
+// What the first frame reads instead of unpacking: the applied skin's own content.
+TEST(LinuxCarriedData, TheAppliedSkinIsCarriedUnpackedToo) {
+  const std::span<const std::uint8_t> file = BuiltInSkinBytes(kAppliedSkinNumber);
+  std::uint8_t* content = nullptr;
+  std::size_t size = 0;
+  ASSERT_EQ(qskin::unpack(file.data(), file.size(), &content, &size), qskin::Status::ok);
+  const std::vector<std::uint8_t> unpacked(content, content + size);
+  std::free(content);
+  EXPECT_TRUE(Bytes(AppliedSkinContent()) == unpacked);
 }
 
 }  // namespace
