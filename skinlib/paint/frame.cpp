@@ -111,9 +111,6 @@ void paint_body(const Surface& c, const FrameLayout& l, const FrameLayout& d, fl
   const Rect outer = {0, 0, d.width, d.height};
   const int cap_h = d.inner.top > 1 ? d.inner.top : 1;
   const float rt = float(k.radius_top) * scale, rb = float(k.radius_bottom) * scale;
-  // The edge lines only reach this far in from the outside: pixels deeper in skip them.
-  const int widest = k.radius_top > k.radius_bottom ? k.radius_top : k.radius_bottom;
-  const int edge_reach = int(std::ceil(float((widest > 0 ? widest : 0) + 3) * scale));
   // The caption's last row, where the glass has a light line.
   const int caption_foot = to_device(l.inner.top - 1, scale);
   // The reflections' 34 phases, sin(phase / 34 * 3.14159), worked out once: a table
@@ -156,7 +153,6 @@ void paint_body(const Surface& c, const FrameLayout& l, const FrameLayout& d, fl
   const float shine_strength = k.aero * 0.13f;
   const float foot_strength = k.aero * 0.3f;
   for (int y = c.oy; y < c.oy + c.h; ++y) {
-    const bool row_inside = y >= edge_reach && y < d.height - edge_reach;
     Rgb row;
     float gloss = 0.f;
     if (y < d.inner.top) {
@@ -188,8 +184,7 @@ void paint_body(const Surface& c, const FrameLayout& l, const FrameLayout& d, fl
               : nullptr;
     std::uint32_t* out = &c.at(x0, y);
     // Deeper in than the edge lines reach, the lines leave the pixel as it is.
-    const Span clear = row_inside ? Span{0, 0} : deep_inside(outer, rt > rb ? rt : rb,
-                                                             2.f * scale + 0.5f, y);
+    const Span clear = deep_inside(outer, rt > rb ? rt : rb, 2.f * scale + 0.5f, y, x0, x1);
     const Channels start = channels(row);
     for (int x = x0; x < x1; ++x, ++out) {
       Channels p = start;
@@ -209,8 +204,7 @@ void paint_body(const Surface& c, const FrameLayout& l, const FrameLayout& d, fl
         p = g > 0 ? towards(p, 255.f, g / 255.f) : towards(p, 0.f, -g / 255.f);
       }
       std::uint32_t v = pack(p);
-      if ((row_inside && x >= edge_reach && x < d.width - edge_reach) ||
-          (x >= clear.from && x < clear.to)) {
+      if (x >= clear.from && x < clear.to) {
         *out = v;
         continue;
       }

@@ -44,15 +44,17 @@ float rrect_distance(int x, int y, const Rect& r, float rt, float rb) {
   return std::sqrt(ax * ax + ay * ay) + (inside < 0.f ? inside : 0.f) - rad;
 }
 
-Span deep_inside(const Rect& r, float rmax, float k, int y) {
+Span deep_inside(const Rect& r, float rmax, float k, int y, int left, int right) {
   constexpr float kMargin = 0.5f;
   const float py = float(y) + 0.5f;
   const float edge = k + kMargin;
-  if (py - float(r.top) < edge || float(r.bottom) - py < edge) return {0, 0};
+  if (py - float(r.top) < edge || float(r.bottom) - py < edge) return {left, left};
   const float side = (rmax > k ? rmax : k) + kMargin;
-  const int from = int(std::ceil(float(r.left) + side - 0.5f));
-  const int to = int(std::floor(float(r.right) - side - 0.5f)) + 1;
-  return from < to ? Span{from, to} : Span{0, 0};
+  int from = int(std::ceil(float(r.left) + side - 0.5f));
+  int to = int(std::floor(float(r.right) - side - 0.5f)) + 1;
+  if (from < left) from = left;
+  if (to > right) to = right;
+  return from < to ? Span{from, to} : Span{left, left};
 }
 
 void fill_rect(const Surface& s, Rect r, Rgb colour) {
@@ -99,20 +101,15 @@ void fill_rrect(const Surface& s, const Rect& r, float rt, float rb, Rgb top, Rg
     Rgb row = mix(top, bottom, t);
     // Gloss: a light sheen over the upper half that fades towards the middle.
     if (gloss > 0.f && t < 0.5f) row = lighten(row, gloss * (0.55f - t * 0.7f));
-    // Deep inside, the cover is whole.
-    Span full = deep_inside(r, rmax, 0.5f, y);
-    if (full.from < a.left) full.from = a.left;
-    if (full.to > a.right) full.to = a.right;
-    if (full.from >= full.to) full = {a.right, a.right};
-    for (int x = a.left; x < a.right; ++x) {
-      if (x == full.from) {
-        blend_run(&s.at(x, y), full.to - full.from, row, alpha);
-        x = full.to - 1;
-        continue;
-      }
+    auto edge = [&](int x) {
       const float cover = clamp01(0.5f - rrect_distance(x, y, r, rt, rb));
       if (cover > 0.f) blend(s.at(x, y), row, cover * alpha);
-    }
+    };
+    // Deep inside, the cover is whole.
+    const Span full = deep_inside(r, rmax, 0.5f, y, a.left, a.right);
+    for (int x = a.left; x < full.from; ++x) edge(x);
+    blend_run(&s.at(full.from, y), full.to - full.from, row, alpha);
+    for (int x = full.to; x < a.right; ++x) edge(x);
   }
 }
 
@@ -122,18 +119,16 @@ void stroke_rrect(const Surface& s, const Rect& r, float rt, float rb, Rgb colou
   if (!s.clip(a)) return;
   const float rmax = rt > rb ? rt : rb;
   for (int y = a.top; y < a.bottom; ++y) {
-    // Deeper in than the ring reaches, nothing is touched.
-    const Span skip = deep_inside(r, rmax, inset + width + 0.5f, y);
-    for (int x = a.left; x < a.right; ++x) {
-      if (x == skip.from && skip.from < skip.to) {
-        x = skip.to - 1;
-        continue;
-      }
+    auto edge = [&](int x) {
       const float d = rrect_distance(x, y, r, rt, rb) + inset;
       // Full strength for the pixels whose centres lie inside the ring.
       const float cover = band_cover(d, -0.5f * width, width);
       if (cover > 0.f) blend(s.at(x, y), colour, cover * alpha);
-    }
+    };
+    // Deeper in than the ring reaches, nothing is touched.
+    const Span skip = deep_inside(r, rmax, inset + width + 0.5f, y, a.left, a.right);
+    for (int x = a.left; x < skip.from; ++x) edge(x);
+    for (int x = skip.to; x < a.right; ++x) edge(x);
   }
 }
 

@@ -69,14 +69,14 @@ inline void blend(std::uint32_t& p, Rgb c, float alpha) {
 // corners have radius rt and bottom corners rb; negative inside.
 float rrect_distance(int x, int y, const Rect& r, float rt, float rb);
 
-// The columns [from, to) of row y whose pixels lie at least k inside the rounded rectangle r
-// (whatever its radii, up to rmax): there the distance is below -k without being worked out.
-// Kept half a pixel clear of that, far more than the float arithmetic can be off by; from
-// and to are equal when no column is.
+// The columns [from, to) of row y, among left to right, whose pixels lie at least k inside
+// the rounded rectangle r (whatever its radii, up to rmax): there the distance is below -k
+// without being worked out. Kept half a pixel clear of that, far more than the float
+// arithmetic can be off by; from and to are equal when no column is.
 struct Span {
   int from, to;
 };
-Span deep_inside(const Rect& r, float rmax, float k, int y);
+Span deep_inside(const Rect& r, float rmax, float k, int y, int left, int right);
 
 void fill_rect(const Surface& s, Rect r, Rgb colour);
 // Fills the rounded rectangle with a vertical gradient and optional gloss on its upper half.
